@@ -162,6 +162,12 @@ function(quorbel_write_suite_files)
     endif()
   endforeach()
   add_dependencies(quorbel_deliverables zrdiscbuild)
+  # The help file beside the programs.
+  get_property(help GLOBAL PROPERTY QUORBEL_HELP_FILE)
+  if(help)
+    string(APPEND lines "help.CHM\t${help}\n")
+    add_dependencies(quorbel_deliverables quorbel_help)
+  endif()
   file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/suite-files.txt CONTENT "${lines}")
   # What a user installs is lean: no debug sections in those files.
   if(QUORBEL_RUNS_TESTS)

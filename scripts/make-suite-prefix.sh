@@ -17,7 +17,8 @@
 # - virtual writer drives (C:\quorbel-drives.ini): E: a DVD writer with a blank
 #   DVD-R, F: a CD writer with a blank CD-R, G: a CD writer with a used CD-RW;
 #   their discs are folders under C:\quorbel-discs\;
-# - "app.ini" in the program folder with the suite's version.
+# - "app.ini" in the program folder with the suite's version;
+# - the help file help.CHM beside the programs.
 # A prefix that does not exist yet is made first (scripts/make-wineprefix.sh).
 set -eu
 
@@ -67,8 +68,8 @@ done
 for dll in RealMedia.dll muxTools.dll DvdScribe.dll CdScribe.dll DVDAuthorDLL.dll MPEGCreator.dll; do
   place "$dll" "$program" yes
 done
-# The suite itself, when it is built.
-for file in Quorbel.exe Vantrel.exe Pelzor.exe Skarven.exe VeneerKit.dll zrDiscImage.dll; do
+# The suite itself, when it is built, with its help file.
+for file in Quorbel.exe Vantrel.exe Pelzor.exe Skarven.exe VeneerKit.dll zrDiscImage.dll help.CHM; do
   place "$file" "$program" no
 done
 

@@ -1,9 +1,9 @@
 // Pelzor.exe itself, started as the user starts it in a Wine prefix made
 // like an installed suite (scripts/make-suite-prefix.sh): the chooser and
-// the main window in the program's own skin, the About box, the disc type
-// kept in "param.ini" from one start to the next, and Cancel at the
-// chooser. The program is another process: its windows are found by
-// title and driven by posted messages.
+// the main window in the program's own skin, the About box, Help opening
+// the installed help file, the disc type kept in "param.ini" from one
+// start to the next, and Cancel at the chooser. The program is another
+// process: its windows are found by title and driven by posted messages.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -107,6 +107,26 @@ TEST_F(PelzorProgramTest, ChosenDiscTypeIsKeptAndCancelEndsTheProgram) {
     EXPECT_EQ(nullptr, FindWindowA(NULL, "Zephon VCD Burner "));
   }
   EXPECT_EQ(Setting("Pelzor", "DiscType"), "0");
+}
+
+// Help opens the help file installed beside the program in HTML Help's
+// window, which shows the file's own title.
+TEST_F(PelzorProgramTest, HelpOpensTheInstalledHelpFile) {
+  Program pelzor;
+  ASSERT_TRUE(pelzor.Start());
+  HWND chooser = WaitForTitle("Select Disc Type");
+  ASSERT_NE(nullptr, chooser);
+  PostClick(chooser, IDOK);
+  HWND main = WaitForTitle("Zephon DVD Burner ");
+  ASSERT_NE(nullptr, main);
+  PostClick(main, IDC_MAIN_HELP);
+  HWND help = program_test::WaitForHelpWindow(pelzor.Id());
+  ASSERT_NE(nullptr, help);
+  Sleep(500);
+  guitest::SaveScreenScreenshot("pelzor_help");
+  PostMessageA(help, WM_CLOSE, 0, 0);
+  PostMessageA(main, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(pelzor.Ended());
 }
 
 // The text of a dialog item of another process.

@@ -2,7 +2,8 @@
 // with the skin library and the stand-ins it loads, the filter libraries in
 // the system folder: each start-up failure shows its message and ends the
 // program before the disc-type chooser; a good start shows the chooser, and
-// its choice names the main window and is saved when that window closes.
+// its choice names the main window and is saved when that window closes;
+// Help opens the help file beside the program.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -136,6 +137,41 @@ TEST_F(ConverterProgramTest, CancelInTheChooserEndsTheProgram) {
   PostMessageA(chooser, WM_COMMAND, IDCANCEL, 0);
   EXPECT_TRUE(program.WaitForEnd());
   EXPECT_FALSE(test_support::FileExists(folder + "\\param.ini"));
+}
+
+}  // namespace
+
+namespace {
+
+// Help opens the help file beside the program in HTML Help's window, which
+// shows the file's own title; without the file, Help shows nothing and
+// the program goes on.
+TEST_F(ConverterProgramTest, HelpOpensTheHelpFileBesideTheProgram) {
+  for (bool installed : {true, false}) {
+    SCOPED_TRACE(installed ? "with the help file" : "without it");
+    std::string folder = MakeProgramFolder(installed ? "help" : "nohelp", true);
+    if (installed) ASSERT_TRUE(Copy(HostPath(QUORBEL_HELP_FILE), folder + "\\help.CHM"));
+    Program program(folder, NULL);
+    ASSERT_TRUE(program.Started());
+    HWND chooser = WaitForWindow(program.Pid(), "Select Disc Type");
+    ASSERT_NE(nullptr, chooser);
+    PostMessageA(chooser, WM_COMMAND, IDOK, 0);
+    HWND main = WaitForWindow(program.Pid(), "Zephon Video to DVD Converter");
+    ASSERT_NE(nullptr, main);
+    const int kHelp = 1006;
+    PostMessageA(main, WM_COMMAND, MAKEWPARAM(kHelp, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(main, kHelp)));
+    HWND help = program_test::WaitForHelpWindow(program.Pid(), installed ? 20000 : 1500);
+    if (installed) {
+      ASSERT_NE(nullptr, help);
+      guitest::PumpFor(500);
+      guitest::SaveScreenScreenshot("converter_help");
+      PostMessageA(help, WM_CLOSE, 0, 0);
+    } else {
+      EXPECT_EQ(nullptr, help);
+    }
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(program.WaitForEnd());
+  }
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Vantrel.exe itself, started as the user starts it in a Wine prefix made
 // like an installed suite (scripts/make-suite-prefix.sh): the disc-type
 // chooser and the list window in the program's own skin, the disc type
-// kept in "param.ini" from one start to the next, and the start-up
-// refusals (a missing filter library, an old DirectX). The program is
+// kept in "param.ini" from one start to the next, Help opening the
+// installed help file, and the start-up refusals (a missing filter
+// library, an old DirectX). The program is
 // another process: its windows are found by title and driven by posted
 // messages.
 #include <windows.h>
@@ -123,6 +124,27 @@ TEST_F(VantrelProgramTest, FilesAddedThroughTheFileDialogAndRun) {
   PostMessageA(job, WM_COMMAND, IDCANCEL, 0);
   for (int i = 0; i < 400 && IsWindow(job); ++i) Sleep(25);
   EXPECT_TRUE(IsWindowVisible(main)) << "a cancelled job returns to the list";
+  PostMessageA(main, WM_CLOSE, 0, 0);
+  EXPECT_EQ(0, program.WaitForEnd());
+}
+
+// Help opens the help file installed beside the program in HTML Help's
+// window, which shows the file's own title.
+TEST_F(VantrelProgramTest, HelpOpensTheInstalledHelpFile) {
+  Vantrel program;
+  ASSERT_TRUE(program.Start());
+  HWND chooser = WaitForProcessWindow(program.Id(), "Select Disc Type");
+  ASSERT_NE(nullptr, chooser);
+  PostMessageA(chooser, WM_COMMAND, IDOK, 0);
+  HWND main = WaitForProcessWindow(program.Id(), "Zephon DVD Creator");
+  ASSERT_NE(nullptr, main);
+  PostMessageA(main, WM_COMMAND, MAKEWPARAM(IDC_MAIN_HELP, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(main, IDC_MAIN_HELP)));
+  HWND help = program_test::WaitForHelpWindow(program.Id());
+  ASSERT_NE(nullptr, help);
+  Sleep(500);
+  guitest::SaveScreenScreenshot("vantrel_help");
+  PostMessageA(help, WM_CLOSE, 0, 0);
   PostMessageA(main, WM_CLOSE, 0, 0);
   EXPECT_EQ(0, program.WaitForEnd());
 }

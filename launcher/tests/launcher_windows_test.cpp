@@ -2,9 +2,10 @@
 // suite's skin (the program's own resource 129), its label's hover texts
 // from the skin's program buttons, the About box. As a program: Quorbel.exe
 // in a folder with stand-ins named as the three programs, started by its
-// buttons one at a time while it hides; a second copy ends at once, also
-// when both start at the same moment. The DirectX version as the launcher
-// reads it, and its links opened through the shell first.
+// buttons one at a time while it hides; its Help opening the help file
+// beside it; a second copy ends at once, also when both start at the same
+// moment. The DirectX version as the launcher reads it, and its links
+// opened through the shell first.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -366,13 +367,21 @@ HWND WindowOf(DWORD pid, const char* title) {
   return search.found;
 }
 
-TEST(LauncherProgramTest, ButtonsStartEachProgramWhileTheLauncherHides) {
-  std::string folder = WorkFolder() + "\\suite";
+// A fresh folder with Quorbel.exe and stand-ins named as the three
+// programs; the launcher's path.
+std::string LauncherWithStandIns(const std::string& name) {
+  std::string folder = WorkFolder() + "\\" + name;
   test_support::FreshFolder(folder);
   std::string launcher = folder + "\\Quorbel.exe";
-  ASSERT_TRUE(CopyFileA(HostPath(QUORBEL_QUORBEL_EXE).c_str(), launcher.c_str(), FALSE));
+  EXPECT_TRUE(CopyFileA(HostPath(QUORBEL_QUORBEL_EXE).c_str(), launcher.c_str(), FALSE));
   for (const char* program : {"Vantrel.exe", "Pelzor.exe", "Skarven.exe"})
-    ASSERT_TRUE(CopyFileA(HostPath(QUORBEL_PROGRAM_STANDIN).c_str(), (folder + "\\" + program).c_str(), FALSE));
+    EXPECT_TRUE(CopyFileA(HostPath(QUORBEL_PROGRAM_STANDIN).c_str(), (folder + "\\" + program).c_str(), FALSE));
+  return launcher;
+}
+
+TEST(LauncherProgramTest, ButtonsStartEachProgramWhileTheLauncherHides) {
+  std::string launcher = LauncherWithStandIns("suite");
+  std::string folder = launcher.substr(0, launcher.find_last_of('\\'));
   std::string record = folder + "\\launched.txt";
 
   program_test::ProgramProcess first;
@@ -416,6 +425,27 @@ TEST(LauncherProgramTest, ButtonsStartEachProgramWhileTheLauncherHides) {
 
   PostMessageA(window, WM_CLOSE, 0, 0);
   EXPECT_TRUE(first.WaitForEnd(15000));
+}
+
+// The Help button opens the suite's help file beside the launcher (it asks
+// for "HELP.CHM", the file is installed as "help.CHM": one name to
+// Windows) in HTML Help's window, which shows the file's own title.
+TEST(LauncherProgramTest, HelpOpensTheHelpFileBesideTheLauncher) {
+  std::string launcher = LauncherWithStandIns("suite-help");
+  std::string folder = launcher.substr(0, launcher.find_last_of('\\'));
+  ASSERT_TRUE(CopyFileA(HostPath(QUORBEL_HELP_FILE).c_str(), (folder + "\\help.CHM").c_str(), FALSE));
+  program_test::ProgramProcess program;
+  ASSERT_TRUE(program.Start(launcher));
+  HWND window = program_test::WaitForProcessWindow(program.Id(), "Quorbel");
+  ASSERT_NE(nullptr, window);
+  PostMessageA(window, WM_COMMAND, ID_LAUNCHER_HELP, 0);
+  HWND help = program_test::WaitForHelpWindow(program.Id());
+  ASSERT_NE(nullptr, help);
+  guitest::PumpFor(500);
+  guitest::SaveScreenScreenshot("launcher_help");
+  PostMessageA(help, WM_CLOSE, 0, 0);
+  PostMessageA(window, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(program.WaitForEnd(15000));
 }
 
 // A program run under this process as its debugger, held at the moment it

@@ -7,10 +7,13 @@ quorbel_add_gtest(launcher_windows_test WINDOWS_ONLY GUI TIMEOUT 240
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/launcher_windows_test.cpp ${QUORBEL_LAUNCHER_RC}
   LIBS quorbel_launcher_ui quorbel_skin quorbel_gui_test quorbel_discimage_test_support quorbel_program_test_support)
 if(TARGET launcher_windows_test)
-  add_dependencies(launcher_windows_test quorbel_launcher_art Quorbel launcher_program_standin)
+  # The help file the suite installs beside the programs.
+  get_property(help GLOBAL PROPERTY QUORBEL_HELP_FILE)
+  add_dependencies(launcher_windows_test quorbel_launcher_art Quorbel launcher_program_standin quorbel_help)
   target_compile_definitions(launcher_windows_test PRIVATE
     QUORBEL_QUORBEL_EXE="$<TARGET_FILE:Quorbel>"
-    QUORBEL_PROGRAM_STANDIN="$<TARGET_FILE:launcher_program_standin>")
+    QUORBEL_PROGRAM_STANDIN="$<TARGET_FILE:launcher_program_standin>"
+    QUORBEL_HELP_FILE="${help}")
   # The real converter of this tree, started by the launcher's button.
   if(TARGET Skarven)
     add_dependencies(launcher_windows_test Skarven VeneerKit quorbel_standins)

@@ -136,6 +136,10 @@ HWND WaitForProcessWindow(DWORD process, const std::string& title, const std::st
   return search.found;
 }
 
+HWND WaitForHelpWindow(DWORD process, DWORD timeoutMs) {
+  return WaitForProcessWindow(process, "Quorbel Help", "HH Parent", timeoutMs);
+}
+
 std::string MessageBoxText(HWND box) {
   std::string text;
   EnumChildWindows(box, LongestStatic, reinterpret_cast<LPARAM>(&text));
