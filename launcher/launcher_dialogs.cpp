@@ -6,6 +6,7 @@
 #include "suite/app_utils.h"
 #include "suite/minimized_icon.h"
 #include "launcher/launcher_rules.h"
+#include "launcher/message_wait.h"
 #include "skin/core/skin_messages.h"
 #include "skin/core/skin_ops.h"
 
@@ -198,6 +199,9 @@ void LauncherMainDialog::OnDestroy() {
 }
 
 BOOL LauncherMainDialog::StartProgram(int program) {
+  // One program at a time: a command that reaches the hidden window while
+  // one runs (a second click queued behind the first) starts nothing.
+  if (m_programRunning) return FALSE;
   CString path = GetAppFolder() + ProgramFileName(program);
   ShowWindow(SW_HIDE);
   SHELLEXECUTEINFOA info = {};
@@ -209,21 +213,34 @@ BOOL LauncherMainDialog::StartProgram(int program) {
   info.nShow = SW_SHOW;
   BOOL started = ShellExecuteExA(&info) && info.hProcess != NULL;
   if (started) {
-    WaitForSingleObject(info.hProcess, INFINITE);
+    // Messages are handled meanwhile: programs that send or broadcast to
+    // every window wait for the launcher's answer.
+    m_programRunning = true;
+    bool ended = WaitHandlingMessages(info.hProcess);
+    m_programRunning = false;
     CloseHandle(info.hProcess);
+    // The launcher was told to quit meanwhile: it ends, unseen.
+    if (!ended) return started;
   }
   ShowWindow(SW_SHOW);
   return started;
 }
 
 void LauncherMainDialog::OnAbout() {
+  if (m_programRunning) return;
   LauncherAboutDialog about(this);
   about.DoModal();
 }
 
-void LauncherMainDialog::OnHelp() { ShowHtmlHelp(NULL, GetAppFolder() + "\\HELP.CHM::./Index.htm"); }
+void LauncherMainDialog::OnHelp() {
+  if (m_programRunning) return;
+  ShowHtmlHelp(NULL, GetAppFolder() + "\\HELP.CHM::./Index.htm");
+}
 
-void LauncherMainDialog::OnHome() { m_homeLink.OpenUrl(kLauncherHomePage, SW_HIDE); }
+void LauncherMainDialog::OnHome() {
+  if (m_programRunning) return;
+  m_homeLink.OpenUrl(kLauncherHomePage, SW_HIDE);
+}
 
 // ---- The About box --------------------------------------------------------------------
 

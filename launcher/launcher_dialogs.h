@@ -66,8 +66,12 @@ public:
   // Picks the label's text from the program buttons' states (the timer).
   void UpdateHoverText();
   // Hides the window, starts the program from the launcher's folder, waits
-  // for it to end and shows the window again. FALSE when it did not start.
+  // for it to end (handling messages) and shows the window again. FALSE
+  // when it did not start, or another one still runs.
   BOOL StartProgram(int program);
+  // A started program runs: the window is hidden and its commands do
+  // nothing.
+  bool ProgramRunning() const { return m_programRunning; }
 
 protected:
   void DoDataExchange(CDataExchange* pDX) override;
@@ -92,6 +96,7 @@ protected:
   int m_shownChoice = -2;    // HoverChoice shown last
   int m_labelUpdates = 0;    // texts set on the label
   HyperLinkStatic m_homeLink;  // opens the maker's page, shell first (no window)
+  bool m_programRunning = false;  // StartProgram waits on a started program
 
   DECLARE_MESSAGE_MAP()
 };

@@ -2,10 +2,10 @@
 // suite's skin (the program's own resource 129), its label's hover texts
 // from the skin's program buttons, the About box. As a program: Quorbel.exe
 // in a folder with stand-ins named as the three programs, started by its
-// buttons one at a time while it hides; its Help opening the help file
-// beside it; a second copy ends at once, also when both start at the same
-// moment. The DirectX version as the launcher reads it, and its links
-// opened through the shell first.
+// buttons one at a time while it hides (and still answers messages);
+// its Help opening the help file beside it; a second copy ends at once,
+// also when both start at the same moment. The DirectX version as the
+// launcher reads it, and its links opened through the shell first.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -425,6 +425,41 @@ TEST(LauncherProgramTest, ButtonsStartEachProgramWhileTheLauncherHides) {
 
   PostMessageA(window, WM_CLOSE, 0, 0);
   EXPECT_TRUE(first.WaitForEnd(15000));
+}
+
+// While a started program runs the launcher answers what is sent to its
+// window (programs that send or broadcast to every window wait for each
+// answer), and a program command that reaches the hidden window meanwhile
+// starts nothing; the launcher comes back once the program ends.
+TEST(LauncherProgramTest, AnswersMessagesWhileAProgramRuns) {
+  std::string launcher = LauncherWithStandIns("suite-answers");
+  std::string record = launcher.substr(0, launcher.find_last_of('\\')) + "\\launched.txt";
+  // The stand-ins run until this is set.
+  HANDLE hold = CreateEventA(NULL, TRUE, FALSE, "QuorbelStandinHold");
+  ASSERT_NE(nullptr, hold);
+
+  program_test::ProgramProcess program;
+  ASSERT_TRUE(program.Start(launcher));
+  HWND window = program_test::WaitForProcessWindow(program.Id(), "Quorbel");
+  ASSERT_NE(nullptr, window);
+  PostMessageA(window, WM_COMMAND, ID_LAUNCHER_CONVERTER, 0);
+  EXPECT_TRUE(guitest::PumpUntil([&] { return test_support::ReadText(record) == "Skarven.exe visible=0\n"; }, 15000))
+      << test_support::ReadText(record);
+
+  DWORD_PTR answer = 1;
+  EXPECT_NE(0, SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer))
+      << "the launcher does not answer while the program runs";
+  // Sent, so that it has been handled when the call returns.
+  EXPECT_NE(0, SendMessageTimeoutA(window, WM_COMMAND, ID_LAUNCHER_CREATOR, 0, SMTO_NORMAL, 5000, &answer))
+      << "a second program command is still being handled";
+  EXPECT_EQ("Skarven.exe visible=0\n", test_support::ReadText(record)) << "a second program started";
+  EXPECT_FALSE(IsWindowVisible(window));
+
+  SetEvent(hold);
+  EXPECT_TRUE(guitest::PumpUntil([&] { return IsWindowVisible(window) != 0; }, 15000)) << "back when it ends";
+  CloseHandle(hold);
+  PostMessageA(window, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(program.WaitForEnd(15000));
 }
 
 // The Help button opens the suite's help file beside the launcher (it asks

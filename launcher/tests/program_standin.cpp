@@ -1,7 +1,8 @@
 // Stands in for the programs the launcher starts (copied as Vantrel.exe,
 // Pelzor.exe and Skarven.exe): appends its own file name and whether the
 // launcher's window was visible when it started to "launched.txt" beside
-// itself, then runs for a while so that the launcher's wait can be seen.
+// itself, then runs for a while so that the launcher's wait can be seen:
+// until a test sets the event "QuorbelStandinHold" when it made one.
 #include <windows.h>
 
 #include <cstdio>
@@ -21,6 +22,12 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   if (out == NULL) return 1;
   fprintf(out, "%s visible=%d\n", name, visible ? 1 : 0);
   fclose(out);
-  Sleep(1500);
+  HANDLE hold = OpenEventA(SYNCHRONIZE, FALSE, "QuorbelStandinHold");
+  if (hold != NULL) {
+    WaitForSingleObject(hold, 60000);
+    CloseHandle(hold);
+  } else {
+    Sleep(1500);
+  }
   return 0;
 }
