@@ -606,6 +606,82 @@ TEST_F(ConverterWindowsTest, AbortDuringConversion) {
   EXPECT_FALSE(dialog.IsWindowVisible());
 }
 
+// While a clip converts, the status line and the clock both read at the
+// dialog's size: the status holds every line its text needs in its font,
+// the clock its one line, and neither lies over the other or over any
+// other control shown.
+TEST_F(ConverterWindowsTest, StatusAndClockReadWhileConverting) {
+  std::string out = FreshOutput();
+  // A PAL source for an NTSC disc: converted, with the control's long
+  // status text.
+  skarven::g_settings.tvType = 0;
+  MainWindow({Mpeg("pal-vcd.mpg")});
+  StartConvertDialog& dialog = ConvertDialog(out);
+  ASSERT_TRUE(StartPaced("300"));
+  HWND window = dialog.GetSafeHwnd();
+  HWND status = ::GetDlgItem(window, IDC_START_STATUS);
+  HWND clock = ::GetDlgItem(window, IDC_START_ELAPSED);
+  ASSERT_TRUE(guitest::PumpUntil(
+      [&] {
+        return guitest::GetText(clock).find("00:00:01") != std::string::npos &&
+               guitest::GetText(status).find('%') != std::string::npos;
+      },
+      10000))
+      << guitest::GetText(status) << " / " << guitest::GetText(clock);
+  ASSERT_EQ(StartConvertDialog::kConverting, dialog.GetState());
+  std::string statusText = guitest::GetText(status);
+  EXPECT_NE(std::string::npos, statusText.find("fps")) << "not the converting status: " << statusText;
+
+  // Each text measured as the static draws it: wrapped at its width in
+  // its font.
+  struct Shown {
+    HWND control;
+    UINT format;
+  } shown[] = {{status, DT_WORDBREAK}, {clock, DT_SINGLELINE}};
+  for (const Shown& c : shown) {
+    std::string text = guitest::GetText(c.control);
+    SCOPED_TRACE(text);
+    EXPECT_TRUE(IsWindowVisible(c.control));
+    RECT client;
+    GetClientRect(c.control, &client);
+    HDC dc = GetDC(c.control);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(c.control, WM_GETFONT, 0, 0)));
+    RECT needed = {0, 0, client.right, 0};
+    DrawTextA(dc, text.c_str(), -1, &needed, DT_CALCRECT | DT_EXPANDTABS | DT_NOPREFIX | c.format);
+    SelectObject(dc, old);
+    ReleaseDC(c.control, dc);
+    EXPECT_LE(needed.right, client.right) << "cut on the right";
+    EXPECT_LE(needed.bottom, client.bottom) << "its lines need " << needed.bottom << " pixels, it has "
+                                            << client.bottom;
+  }
+
+  // Neither lies over another control that shows, nor outside the dialog.
+  RECT dialogArea;
+  GetClientRect(window, &dialogArea);
+  for (HWND c : {status, clock}) {
+    RECT r;
+    GetWindowRect(c, &r);
+    MapWindowPoints(NULL, window, reinterpret_cast<POINT*>(&r), 2);
+    RECT inside;
+    IntersectRect(&inside, &r, &dialogArea);
+    EXPECT_TRUE(EqualRect(&inside, &r)) << GetDlgCtrlID(c) << " reaches outside the dialog";
+    for (HWND other = GetWindow(window, GW_CHILD); other != NULL; other = GetWindow(other, GW_HWNDNEXT)) {
+      if (other == c || !IsWindowVisible(other)) continue;
+      RECT o, overlap;
+      GetWindowRect(other, &o);
+      MapWindowPoints(NULL, window, reinterpret_cast<POINT*>(&o), 2);
+      EXPECT_FALSE(IntersectRect(&overlap, &r, &o))
+          << GetDlgCtrlID(c) << " lies over " << GetDlgCtrlID(other) << " (" << guitest::GetText(other) << ")";
+    }
+  }
+  guitest::SaveScreenshot(window, "converter_status_and_clock");
+
+  CMessageBoxScript boxes;
+  boxes.Answer(IDOK);
+  guitest::Click(::GetDlgItem(window, IDC_START_ACTION));
+  EXPECT_EQ(StartConvertDialog::kAllDone, dialog.GetState());
+}
+
 // The output folder goes away during the job (a removed drive): Stop is
 // still heard, before any look at the folder.
 TEST_F(ConverterWindowsTest, StopIsHeardWhenTheOutputFolderIsGone) {
