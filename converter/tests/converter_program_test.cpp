@@ -165,12 +165,14 @@ TEST_F(ConverterProgramTest, HelpOpensTheHelpFileBesideTheProgram) {
       ASSERT_NE(nullptr, help);
       guitest::PumpFor(500);
       guitest::SaveScreenScreenshot("converter_help");
-      PostMessageA(help, WM_CLOSE, 0, 0);
     } else {
       EXPECT_EQ(nullptr, help);
     }
+    // The help window left open: closing the main window still ends the
+    // program, cleanly.
     PostMessageA(main, WM_CLOSE, 0, 0);
     EXPECT_TRUE(program.WaitForEnd());
+    EXPECT_EQ(0, program.ExitCode());
   }
 }
 

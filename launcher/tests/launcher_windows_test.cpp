@@ -478,9 +478,10 @@ TEST(LauncherProgramTest, HelpOpensTheHelpFileBesideTheLauncher) {
   ASSERT_NE(nullptr, help);
   guitest::PumpFor(500);
   guitest::SaveScreenScreenshot("launcher_help");
-  PostMessageA(help, WM_CLOSE, 0, 0);
+  // Closed with the help window still open: the launcher ends, cleanly.
   PostMessageA(window, WM_CLOSE, 0, 0);
   EXPECT_TRUE(program.WaitForEnd(15000));
+  EXPECT_EQ(0, program.ExitCode());
 }
 
 // A program run under this process as its debugger, held at the moment it
