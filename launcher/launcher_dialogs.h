@@ -69,9 +69,6 @@ public:
   // for it to end (handling messages) and shows the window again. FALSE
   // when it did not start, or another one still runs.
   BOOL StartProgram(int program);
-  // A started program runs: the window is hidden and its commands do
-  // nothing.
-  bool ProgramRunning() const { return m_programRunning; }
 
 protected:
   void DoDataExchange(CDataExchange* pDX) override;
@@ -96,7 +93,7 @@ protected:
   int m_shownChoice = -2;    // HoverChoice shown last
   int m_labelUpdates = 0;    // texts set on the label
   HyperLinkStatic m_homeLink;  // opens the maker's page, shell first (no window)
-  bool m_programRunning = false;  // StartProgram waits on a started program
+  bool m_programRunning = false;  // StartProgram waits on a started program: commands do nothing
 
   DECLARE_MESSAGE_MAP()
 };
