@@ -119,12 +119,9 @@ TEST_F(PelzorProgramTest, HelpOpensTheInstalledHelpFile) {
   PostClick(chooser, IDOK);
   HWND main = WaitForTitle("Zephon DVD Burner ");
   ASSERT_NE(nullptr, main);
-  PostClick(main, IDC_MAIN_HELP);
-  HWND help = program_test::WaitForHelpWindow(pelzor.Id());
-  ASSERT_NE(nullptr, help);
+  ASSERT_NE(nullptr, program_test::ClickHelp(pelzor.Id(), main, IDC_MAIN_HELP));
   Sleep(500);
   guitest::SaveScreenScreenshot("pelzor_help");
-  PostMessageA(help, WM_CLOSE, 0, 0);
   PostMessageA(main, WM_CLOSE, 0, 0);
   EXPECT_TRUE(pelzor.Ended());
 }

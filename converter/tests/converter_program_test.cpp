@@ -159,8 +159,7 @@ TEST_F(ConverterProgramTest, HelpOpensTheHelpFileBesideTheProgram) {
     HWND main = WaitForWindow(program.Pid(), "Zephon Video to DVD Converter");
     ASSERT_NE(nullptr, main);
     const int kHelp = 1006;
-    PostMessageA(main, WM_COMMAND, MAKEWPARAM(kHelp, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(main, kHelp)));
-    HWND help = program_test::WaitForHelpWindow(program.Pid(), installed ? 20000 : 1500);
+    HWND help = program_test::ClickHelp(program.Pid(), main, kHelp, installed ? 20000 : 1500);
     if (installed) {
       ASSERT_NE(nullptr, help);
       guitest::PumpFor(500);

@@ -138,13 +138,9 @@ TEST_F(VantrelProgramTest, HelpOpensTheInstalledHelpFile) {
   PostMessageA(chooser, WM_COMMAND, IDOK, 0);
   HWND main = WaitForProcessWindow(program.Id(), "Zephon DVD Creator");
   ASSERT_NE(nullptr, main);
-  PostMessageA(main, WM_COMMAND, MAKEWPARAM(IDC_MAIN_HELP, BN_CLICKED),
-               reinterpret_cast<LPARAM>(GetDlgItem(main, IDC_MAIN_HELP)));
-  HWND help = program_test::WaitForHelpWindow(program.Id());
-  ASSERT_NE(nullptr, help);
+  ASSERT_NE(nullptr, program_test::ClickHelp(program.Id(), main, IDC_MAIN_HELP));
   Sleep(500);
   guitest::SaveScreenScreenshot("vantrel_help");
-  PostMessageA(help, WM_CLOSE, 0, 0);
   PostMessageA(main, WM_CLOSE, 0, 0);
   EXPECT_EQ(0, program.WaitForEnd());
 }

@@ -473,9 +473,7 @@ TEST(LauncherProgramTest, HelpOpensTheHelpFileBesideTheLauncher) {
   ASSERT_TRUE(program.Start(launcher));
   HWND window = program_test::WaitForProcessWindow(program.Id(), "Quorbel");
   ASSERT_NE(nullptr, window);
-  PostMessageA(window, WM_COMMAND, ID_LAUNCHER_HELP, 0);
-  HWND help = program_test::WaitForHelpWindow(program.Id());
-  ASSERT_NE(nullptr, help);
+  ASSERT_NE(nullptr, program_test::ClickHelp(program.Id(), window, ID_LAUNCHER_HELP));
   guitest::PumpFor(500);
   guitest::SaveScreenScreenshot("launcher_help");
   // Closed with the help window still open: the launcher ends, cleanly.

@@ -136,7 +136,9 @@ HWND WaitForProcessWindow(DWORD process, const std::string& title, const std::st
   return search.found;
 }
 
-HWND WaitForHelpWindow(DWORD process, DWORD timeoutMs) {
+HWND ClickHelp(DWORD process, HWND window, int helpId, DWORD timeoutMs) {
+  PostMessageA(window, WM_COMMAND, MAKEWPARAM(helpId, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(window, helpId)));
   return WaitForProcessWindow(process, "Quorbel Help", "HH Parent", timeoutMs);
 }
 

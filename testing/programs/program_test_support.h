@@ -66,9 +66,10 @@ private:
 HWND WaitForProcessWindow(DWORD process, const std::string& title, const std::string& className = "",
                           DWORD timeoutMs = 20000);
 
-// The window HTML Help shows the suite's help file in: the process's
-// window with the file's title, waited for as above; NULL after the time.
-HWND WaitForHelpWindow(DWORD process, DWORD timeoutMs = 20000);
+// Clicks the Help button (or sends the Help command) of a window of the
+// process and waits for the window HTML Help shows the suite's help file
+// in: the process's window with the file's title. NULL after the time.
+HWND ClickHelp(DWORD process, HWND window, int helpId, DWORD timeoutMs = 20000);
 
 // The text of a message box: its longest static text.
 std::string MessageBoxText(HWND box);
