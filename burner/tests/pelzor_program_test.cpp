@@ -114,10 +114,7 @@ TEST_F(PelzorProgramTest, ChosenDiscTypeIsKeptAndCancelEndsTheProgram) {
 TEST_F(PelzorProgramTest, HelpOpensTheInstalledHelpFile) {
   Program pelzor;
   ASSERT_TRUE(pelzor.Start());
-  HWND chooser = WaitForTitle("Select Disc Type");
-  ASSERT_NE(nullptr, chooser);
-  PostClick(chooser, IDOK);
-  HWND main = WaitForTitle("Zephon DVD Burner ");
+  HWND main = program_test::PastTheChooser(pelzor.Id(), "Zephon DVD Burner ");
   ASSERT_NE(nullptr, main);
   ASSERT_NE(nullptr, program_test::ClickHelp(pelzor.Id(), main, IDC_MAIN_HELP));
   Sleep(500);

@@ -153,10 +153,7 @@ TEST_F(ConverterProgramTest, HelpOpensTheHelpFileBesideTheProgram) {
     if (installed) ASSERT_TRUE(Copy(HostPath(QUORBEL_HELP_FILE), folder + "\\help.CHM"));
     Program program(folder, NULL);
     ASSERT_TRUE(program.Started());
-    HWND chooser = WaitForWindow(program.Pid(), "Select Disc Type");
-    ASSERT_NE(nullptr, chooser);
-    PostMessageA(chooser, WM_COMMAND, IDOK, 0);
-    HWND main = WaitForWindow(program.Pid(), "Zephon Video to DVD Converter");
+    HWND main = program_test::PastTheChooser(program.Pid(), "Zephon Video to DVD Converter");
     ASSERT_NE(nullptr, main);
     const int kHelp = 1006;
     HWND help = program_test::ClickHelp(program.Pid(), main, kHelp, installed ? 20000 : 1500);

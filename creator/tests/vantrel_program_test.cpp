@@ -133,10 +133,7 @@ TEST_F(VantrelProgramTest, FilesAddedThroughTheFileDialogAndRun) {
 TEST_F(VantrelProgramTest, HelpOpensTheInstalledHelpFile) {
   Vantrel program;
   ASSERT_TRUE(program.Start());
-  HWND chooser = WaitForProcessWindow(program.Id(), "Select Disc Type");
-  ASSERT_NE(nullptr, chooser);
-  PostMessageA(chooser, WM_COMMAND, IDOK, 0);
-  HWND main = WaitForProcessWindow(program.Id(), "Zephon DVD Creator");
+  HWND main = program_test::PastTheChooser(program.Id(), "Zephon DVD Creator");
   ASSERT_NE(nullptr, main);
   ASSERT_NE(nullptr, program_test::ClickHelp(program.Id(), main, IDC_MAIN_HELP));
   Sleep(500);

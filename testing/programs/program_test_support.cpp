@@ -136,6 +136,13 @@ HWND WaitForProcessWindow(DWORD process, const std::string& title, const std::st
   return search.found;
 }
 
+HWND PastTheChooser(DWORD process, const std::string& mainTitle) {
+  HWND chooser = WaitForProcessWindow(process, "Select Disc Type");
+  if (chooser == NULL) return NULL;
+  PostMessageA(chooser, WM_COMMAND, IDOK, 0);
+  return WaitForProcessWindow(process, mainTitle);
+}
+
 HWND ClickHelp(DWORD process, HWND window, int helpId, DWORD timeoutMs) {
   PostMessageA(window, WM_COMMAND, MAKEWPARAM(helpId, BN_CLICKED),
                reinterpret_cast<LPARAM>(GetDlgItem(window, helpId)));

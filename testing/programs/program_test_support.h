@@ -66,6 +66,10 @@ private:
 HWND WaitForProcessWindow(DWORD process, const std::string& title, const std::string& className = "",
                           DWORD timeoutMs = 20000);
 
+// Answers the process's disc-type chooser with OK (the stored type) and
+// waits for the main window of that title; NULL when either does not come.
+HWND PastTheChooser(DWORD process, const std::string& mainTitle);
+
 // Clicks the Help button (or sends the Help command) of a window of the
 // process and waits for the window HTML Help shows the suite's help file
 // in: the process's window with the file's title. NULL after the time.
