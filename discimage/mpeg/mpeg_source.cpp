@@ -359,12 +359,12 @@ int CVcdMpegSource::ReadPacket(int packetNumber, uint8_t* destination, MpegPacke
       const MpegApsList* list = m_info.video[stream].apsList;
       double time = packet.hasPts ? packet.pts - m_info.minPts : EstimatePts(list, packetNumber);
       // Every picture of the packet carries an item of its own. An item is
-      // rewritten where it starts; the part of it in a later packet gets
-      // the rest of what was written for it.
+      // rewritten in the packet it belongs to; the part of it in a later
+      // packet gets what was written for it there.
       for (int i = 0; i < state.scan.count; ++i) {
         const MpegScanItem& part = state.scan.items[i];
         uint8_t* item = m_rewrittenItem[part.stream];
-        if (part.first == 0) {
+        if (!part.continued) {
           item[0] = 0x10;
           item[1] = kMpegScanDataSize;
           UpdateScanData(item, packetNumber, time, list, part.picture);
