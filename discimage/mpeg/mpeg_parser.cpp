@@ -210,6 +210,9 @@ int PackParser::ParsePackHeader(int pos) {
   } else {
     Say(kVcdMsgWarning, "packet not recognized as either version 1 or 2 (%d) -- assuming v1",
         b[0] >> 4);
+    // The version byte belongs to the header: a next pack that starts on
+    // it leaves this one without a header (its 4 bytes alone are no pack).
+    if (m_length - pos >= 8 && Be32(b) == kPackStart) return Overrun(pos, 5, 4);
     if (m_stream.version == 0) m_stream.version = 1;
     return pos + 4;
   }

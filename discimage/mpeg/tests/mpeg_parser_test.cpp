@@ -69,6 +69,16 @@ std::vector<Case> Cases() {
                },
                {},
                true});
+  // The version byte belongs to the pack header: a pack whose next pack
+  // starts there has no header, whatever follows.
+  c.push_back({"PackHeaderWithoutItsVersionByte",
+               [] { return B({0, 0, 1, 0xBA}) + Mpeg2Pack(1000, 0, 6000, 0); },
+               0,
+               true,
+               {},
+               {},
+               {},
+               false});
   c.push_back({"TwoPacksEndAtTheSecond",
                [] { return Mpeg1Pack(1, 10) + Packet(0xBE, Repeat(0xFF, 100)) + Mpeg1Pack(2, 10); },
                12 + 106,

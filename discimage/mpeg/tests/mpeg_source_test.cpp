@@ -524,8 +524,15 @@ TEST_F(MpegSourceTest, DamagedFilesScanUpToTheDamage) {
       {"garbage", Bytes(good.begin(), good.begin() + 12 * kMpegPacketSize), 12,
        "bad packet at packet #12 (stream byte offset 27888) -- remaining 5000 bytes of stream will "
        "be ignored"},
+      // A pack header whose version byte is the next pack's start code:
+      // what the scan takes for a pack, the reading takes for one too.
+      {"header without its version", Bytes(good.begin(), good.begin() + 3 * kMpegPacketSize), 3,
+       "bad packet at packet #3 (stream byte offset 6972) -- remaining 8 bytes of stream will be "
+       "ignored"},
   };
   rows[1].data.insert(rows[1].data.end(), 5000, 0x55);
+  const uint8_t twoPackCodes[] = {0, 0, 1, 0xBA, 0, 0, 1, 0xBA};
+  rows[2].data.insert(rows[2].data.end(), twoPackCodes, twoPackCodes + sizeof twoPackCodes);
   for (auto& row : rows) {
     SCOPED_TRACE(row.name);
     std::string path = Scratch(row.name);
@@ -537,7 +544,8 @@ TEST_F(MpegSourceTest, DamagedFilesScanUpToTheDamage) {
     EXPECT_EQ(1, listener.Count(kVcdMsgWarning, "bad packet at packet #"));
     EXPECT_EQ(1, listener.Count(kVcdMsgWarning, row.warning)) << listener.All();
     uint8_t packet[kMpegPacketSize];
-    EXPECT_EQ(0, source.ReadPacket(row.packets - 1, packet, NULL, 0));
+    for (int n = 0; n < source.GetStreamInfo()->packetCount; ++n)
+      EXPECT_EQ(0, source.ReadPacket(n, packet, NULL, 0)) << "packet " << n;
     remove(path.c_str());
   }
 }
