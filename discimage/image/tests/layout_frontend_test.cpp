@@ -162,11 +162,10 @@ public:
   int ReportWriteProgress(const VcdWriteState* state) override {
     if (state != NULL) {
       if (cancelAfterSectors > 0 && state->sectorsWritten >= cancelAfterSectors) cancel = 1;
-      if (!shrinkFile.empty()) {
-        // The user's file loses its content between layout and writing.
-        FILE* f = fopen(shrinkFile.c_str(), "wb");
-        if (f != NULL) fclose(f);
-        shrinkFile.clear();
+      if (!alterFile.empty()) {
+        // An input changes between layout and writing.
+        EXPECT_TRUE(WriteBytes(alterFile, alterTo));
+        alterFile.clear();
       }
       lastWritten = state->sectorsWritten;
       lastTotal = state->sectorsTotal;
@@ -177,7 +176,8 @@ public:
   volatile int cancel = 0;
   bool cancelWhileScanning = false;
   int cancelAfterSectors = 0;
-  std::string shrinkFile;
+  std::string alterFile;  // written with alterTo at the first write report
+  Bytes alterTo;
   int lastWritten = -1, lastTotal = -1;
 };
 
@@ -396,10 +396,45 @@ TEST_F(FrontEndBuild, UserFileThatShrankBeforeWritingFailsTheBuild) {
   ASSERT_TRUE(WriteText(spec.userFile, std::string(5000, 'x')));
   VcdBuildParams params = Block(spec);
   TestFrontEnd frontEnd(&params);
-  frontEnd.shrinkFile = spec.userFile;
+  frontEnd.alterFile = spec.userFile;
   EXPECT_EQ(Run(frontEnd), kVcdResultFailed);
   EXPECT_TRUE(Said(kVcdMsgError, "could not be read whole")) << Errors();
   EXPECT_EQ(LastInfo(), "finished with ERRORS\n");
+}
+
+// An MPEG file that shrank or changed between its scan and the writing of
+// its packets fails the build saying so, and only so: its content was fine.
+TEST_F(FrontEndBuild, MpegFileChangedBeforeWritingFailsSayingOnlyThat) {
+  const Bytes original = ReadBytes(FixturePath("pal-vcd.mpg"));
+  const Bytes shrunk(original.begin(), original.begin() + original.size() / 2);
+  const Bytes changed(original.size(), 0x55);
+  struct Case {
+    const char* name;
+    bool segment;  // the file is a segment item's, else a track's
+    const Bytes& content;
+    const char* error;
+  } cases[] = {
+      {"track shrunk", false, shrunk, "is shorter than when it was scanned (257964 of 515928 bytes)"},
+      {"track changed", false, changed, "has changed since it was scanned (no packet at byte 0)"},
+      {"segment shrunk", true, shrunk, "is shorter than when it was scanned (257964 of 515928 bytes)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProjectSpec spec;
+    const std::string movie = Path("movie.mpg");
+    ASSERT_TRUE(WriteBytes(movie, original));
+    spec.sequences = {c.segment ? FixturePath("pal-vcd.mpg") : movie};
+    if (c.segment) spec.segment = movie;
+    spec.pbc = false;
+    VcdBuildParams params = Block(spec);
+    TestFrontEnd frontEnd(&params);
+    frontEnd.alterFile = movie;
+    frontEnd.alterTo = c.content;
+    window.messages.clear();
+    EXPECT_EQ(Run(frontEnd), kVcdResultFailed);
+    EXPECT_EQ(Errors(), "file `" + movie + "' " + c.error + "\nbuilding videocd failed\n");
+    EXPECT_EQ(LastInfo(), "finished with ERRORS\n");
+  }
 }
 
 TEST_F(FrontEndBuild, MissingMpegFileFailsBeforeAnyImageFile) {
