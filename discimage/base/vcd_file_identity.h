@@ -13,10 +13,10 @@
 struct VcdFileIdentity {
   uint64_t volume;  // device, or volume serial number
   uint64_t file;    // inode, or file index
-  // Windows only (0 elsewhere): Wine makes the file index of the Unix inode
-  // and gives every file of one drive the drive's serial number, so two
-  // file systems under one drive may share an index; the size and the time
-  // of the last write set such files apart.
+  // Windows only (0 elsewhere): Wine takes the file index from the Unix
+  // inode, and its serial numbers do not always tell two Unix file systems
+  // apart (those mounted under a drive may all read 0), so two files may
+  // share both; the size and the time of the last write set them apart.
   uint64_t size;
   uint64_t written;
 };

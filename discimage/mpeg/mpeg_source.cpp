@@ -48,7 +48,7 @@ class CVcdMpegSource::ReadWindow {
 public:
   // The file from offset up to size, which must stay open while this lives;
   // its readers are registered with owner.
-  ReadWindow(FILE* file, int64_t offset, int64_t size, CVcdWorkerThreads* owner)
+  ReadWindow(FILE* file, int64_t offset, int64_t size, CVcdBuildHolds* owner)
       : m_ahead(file, offset, size, owner),
         m_offset(offset),
         m_chunk(NULL),
@@ -202,7 +202,7 @@ int CVcdMpegSource::Scan(int strictAps, int updateScanOffsets, const char* progr
     Close();
     return kMpegScanFailed;
   }
-  std::unique_ptr<ReadWindow> window(new ReadWindow(m_file, 0, size, Workers()));
+  std::unique_ptr<ReadWindow> window(new ReadWindow(m_file, 0, size, Holds()));
   std::unique_ptr<MpegParserState> state(new MpegParserState);
   memset(state.get(), 0, sizeof *state);
   MpegStreamInfo& stream = state->stream;
@@ -312,7 +312,7 @@ int CVcdMpegSource::ReadPacket(int packetNumber, uint8_t* destination, MpegPacke
     }
     m_readChecked = true;
   }
-  if (m_readWindow == NULL) m_readWindow = new ReadWindow(m_file, m_nextOffset, m_scanEnd, Workers());
+  if (m_readWindow == NULL) m_readWindow = new ReadWindow(m_file, m_nextOffset, m_scanEnd, Holds());
 
   // The parse clears the packet's part of the state itself.
   MpegParserState state;

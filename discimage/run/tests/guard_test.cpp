@@ -9,6 +9,7 @@
 #include <thread>
 
 #ifdef _WIN32
+#include <share.h>
 #include <windows.h>
 #endif
 
@@ -77,13 +78,32 @@ intptr_t FaultAtProgress(void*, unsigned int, uintptr_t wParam, intptr_t lParam)
   return 0;
 }
 
-// The threads a build starts end with it, also when a fault ended it: five
-// faulting builds leave the thread count where it was.
-TEST(Guard, ThreadsOfAFaultedBuildEndWithIt) {
+// Whether another may now open the file for writing: a build's sources are
+// open deny-write on Windows for as long as the build reads them.
+bool OpenableForWriting(const std::string& path) {
+#ifdef _WIN32
+  FILE* file = _fsopen(path.c_str(), "r+b", _SH_DENYNO);
+#else
+  FILE* file = fopen(path.c_str(), "r+b");
+#endif
+  if (file == NULL) return false;
+  fclose(file);
+  return true;
+}
+
+// The threads a build starts and the files it opens end with it, also when
+// a fault ended it: five faulting builds leave the thread count where it
+// was, and each leaves its sources free to be rewritten.
+TEST(Guard, ThreadsAndFilesOfAFaultedBuildEndWithIt) {
   if (FixturesDir().empty()) GTEST_SKIP() << "QUORBEL_FIXTURES is not set";
   std::filesystem::path folder = test_support::FreshTestFolder();
   layout_test::ProjectSpec spec;
-  spec.sequences = {FixturePath("pal-vcd.mpg")};
+  const std::string movie = (folder / "movie.mpg").string();
+  ASSERT_TRUE(test_support::WriteBytes(movie, test_support::ReadBytes(FixturePath("pal-vcd.mpg"))));
+  spec.sequences = {movie};
+  spec.segment = movie;
+  spec.userFile = (folder / "readme.txt").string();
+  ASSERT_TRUE(test_support::WriteText(spec.userFile, "read me\n"));
   std::string xml = (folder / "vcd.xml").string();
   ASSERT_TRUE(test_support::WriteText(xml, layout_test::ProjectXml(spec)));
   VcdBuildParams params;
@@ -105,6 +125,8 @@ TEST(Guard, ThreadsOfAFaultedBuildEndWithIt) {
       g_trackStart = -1;
       EXPECT_EQ(VcdRunBuild(&window, 0xC000, FaultAtProgress, &params, NULL), kVcdResultException);
       EXPECT_EQ(g_faultPhase, 0) << "no fault came";
+      for (const std::string& input : {movie, spec.userFile, xml})
+        EXPECT_TRUE(OpenableForWriting(input)) << input << " after run " << run;
     }
     EXPECT_EQ(test_support::ThreadCountSettledAt(before), before);
   }
