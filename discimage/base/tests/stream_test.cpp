@@ -17,9 +17,7 @@
 #include <utility>
 #include <vector>
 
-#ifdef _WIN32
-#include <share.h>
-#else
+#ifndef _WIN32
 #include <sys/mman.h>
 #include <unistd.h>
 #endif
@@ -454,24 +452,6 @@ TEST_F(StreamTest, ThreadsLeftBehindStopWithTheirBuild) {
   fclose(out);
 }
 
-// Whether the process has the file open: Windows refuses a writer while
-// the builder reads it (deny-write); elsewhere the descriptors tell.
-bool HeldOpen(const std::string& path) {
-#ifdef _WIN32
-  FILE* file = _fsopen(path.c_str(), "r+b", _SH_DENYNO);
-  if (file == NULL) return true;
-  fclose(file);
-  return false;
-#else
-  const fs::path wanted = fs::canonical(path);
-  for (const fs::directory_entry& fd : fs::directory_iterator("/proc/self/fd")) {
-    std::error_code error;
-    if (fs::read_symlink(fd.path(), error) == wanted) return true;
-  }
-  return false;
-#endif
-}
-
 // Files whose streams are never closed - as after a fault that leaves the
 // build without unwinding - close with the build; such a stream may still
 // be destroyed later.
@@ -484,9 +464,9 @@ TEST_F(StreamTest, FilesLeftOpenCloseWithTheirBuild) {
     char byte;
     ASSERT_EQ(left->Read(&byte, 1), 1u);
     EXPECT_EQ(build.GetHolds()->GetCount(), 1u);
-    EXPECT_TRUE(HeldOpen(path));
+    EXPECT_TRUE(FileHeldOpen(path));
   }
-  EXPECT_FALSE(HeldOpen(path));
+  EXPECT_FALSE(FileHeldOpen(path));
   delete left;
   // A stream closed in time leaves nothing to its build.
   CVcdMessageSink build;

@@ -9,7 +9,6 @@
 #include <thread>
 
 #ifdef _WIN32
-#include <share.h>
 #include <windows.h>
 #endif
 
@@ -78,22 +77,10 @@ intptr_t FaultAtProgress(void*, unsigned int, uintptr_t wParam, intptr_t lParam)
   return 0;
 }
 
-// Whether another may now open the file for writing: a build's sources are
-// open deny-write on Windows for as long as the build reads them.
-bool OpenableForWriting(const std::string& path) {
-#ifdef _WIN32
-  FILE* file = _fsopen(path.c_str(), "r+b", _SH_DENYNO);
-#else
-  FILE* file = fopen(path.c_str(), "r+b");
-#endif
-  if (file == NULL) return false;
-  fclose(file);
-  return true;
-}
-
 // The threads a build starts and the files it opens end with it, also when
 // a fault ended it: five faulting builds leave the thread count where it
-// was, and each leaves its sources free to be rewritten.
+// was, and none leaves a file open (on Windows deny-write, so that nobody
+// could rewrite the user's MPEG file until the program ends).
 TEST(Guard, ThreadsAndFilesOfAFaultedBuildEndWithIt) {
   if (FixturesDir().empty()) GTEST_SKIP() << "QUORBEL_FIXTURES is not set";
   std::filesystem::path folder = test_support::FreshTestFolder();
@@ -126,7 +113,7 @@ TEST(Guard, ThreadsAndFilesOfAFaultedBuildEndWithIt) {
       EXPECT_EQ(VcdRunBuild(&window, 0xC000, FaultAtProgress, &params, NULL), kVcdResultException);
       EXPECT_EQ(g_faultPhase, 0) << "no fault came";
       for (const std::string& input : {movie, spec.userFile, xml})
-        EXPECT_TRUE(OpenableForWriting(input)) << input << " after run " << run;
+        EXPECT_FALSE(test_support::FileHeldOpen(input)) << input << " after run " << run;
     }
     EXPECT_EQ(test_support::ThreadCountSettledAt(before), before);
   }
