@@ -143,7 +143,9 @@ class CVcdObj : public CVcdObject, public CVcdImageNameTarget {
   // NULL), then every sector in order to imageSink. Both sinks are released
   // (closed) when done; the caller destroys them. imageName is the name in
   // write progress reports. kVcdWriteOk, kVcdWriteFailed (reported) or
-  // kVcdWriteCancelled. (vcd_write_image.cpp)
+  // kVcdWriteCancelled; kVcdWriteFailed before anything is written when an
+  // image file would be one of the files the image is made from.
+  // (vcd_write_image.cpp)
   int WriteImage(CVcdImage* cueSink, CVcdImage* imageSink, const char* imageName);
   // The toc/img sink names each img file as it moves on to it.
   void SetProgressImageName(const char* name) override;
