@@ -58,8 +58,8 @@ int ReadAt(FILE* file, uint8_t* to, size_t length, int64_t offset) {
 
 }  // namespace
 
-CVcdReadAhead::CVcdReadAhead(FILE* file, int64_t start, int64_t end, CVcdWorkerThreads* owner)
-    : CVcdWorker(owner),
+CVcdReadAhead::CVcdReadAhead(FILE* file, int64_t start, int64_t end, CVcdBuildHolds* owner)
+    : CVcdHeld(owner),
       m_file(file),
       m_start(start),
       m_end(end > start ? end : start),

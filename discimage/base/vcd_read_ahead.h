@@ -20,9 +20,9 @@
 #include <thread>
 #include <vector>
 
-#include "discimage/base/vcd_worker_threads.h"
+#include "discimage/base/vcd_build_holds.h"
 
-class CVcdReadAhead : public CVcdWorker {
+class CVcdReadAhead : public CVcdHeld {
 public:
   // One reader: a second made builds no faster here, the two copies out of
   // the page cache and the parse then contending for the same caches.
@@ -32,7 +32,7 @@ public:
 
   // Hands out the bytes [start, end) of file. owner, when given, stops the
   // readers at the latest when it goes.
-  CVcdReadAhead(FILE* file, int64_t start, int64_t end, CVcdWorkerThreads* owner = NULL);
+  CVcdReadAhead(FILE* file, int64_t start, int64_t end, CVcdBuildHolds* owner = NULL);
   // Stops the readers.
   ~CVcdReadAhead() override;
   CVcdReadAhead(const CVcdReadAhead&) = delete;
@@ -49,7 +49,8 @@ public:
   // Where the stretch ends.
   int64_t End() const { return m_end; }
   // Stops the readers; Acquire then reads for itself.
-  void StopThreads() override;
+  void StopThreads();
+  void LetGo() override { StopThreads(); }
 
 private:
   struct Slot {

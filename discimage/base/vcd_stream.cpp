@@ -12,6 +12,7 @@
 #include <share.h>
 #endif
 
+#include "discimage/base/vcd_build_holds.h"
 #include "discimage/base/vcd_write_behind.h"
 #include "discimage/base/vcd_messages.h"
 
@@ -42,6 +43,15 @@ int64_t FailedSeek(int64_t offset) { return offset == -1 ? -2 : -1; }
 
 }  // namespace
 
+class CVcdStream::FileHold : public CVcdHeld {
+public:
+  FileHold(CVcdStream* stream, CVcdBuildHolds* owner) : CVcdHeld(owner), m_stream(stream) {}
+  void LetGo() override { m_stream->AbandonFile(); }
+
+private:
+  CVcdStream* m_stream;
+};
+
 IMPLEMENT_DYNAMIC(CVcdStream, CObject)
 
 CVcdStream::CVcdStream(CVcdMessageSink* messages, const char* fileName, int mode)
@@ -71,8 +81,13 @@ void CVcdStream::Report(int level, const char* format, ...) {
   va_end(args);
 }
 
-CVcdWorkerThreads* CVcdStream::Workers() const {
-  return m_messages != NULL ? m_messages->GetWorkerThreads() : NULL;
+CVcdBuildHolds* CVcdStream::Holds() const {
+  return m_messages != NULL ? m_messages->GetHolds() : NULL;
+}
+
+void CVcdStream::AbandonFile() {
+  if (m_file != NULL) fclose(m_file);
+  m_file = NULL;
 }
 
 void CVcdStream::StoreFileTime(int64_t modified, int64_t changed) {
@@ -106,6 +121,9 @@ int CVcdStream::EnsureOpen() {
   if (DoOpen() == 0) {
     m_open = 1;
     m_position = 0;
+    // A fault may leave this stream without its Close: the build closes
+    // what it opened.
+    if (m_file != NULL) m_fileHold.reset(new FileHold(this, Holds()));
     return 0;
   }
   Report(kVcdMsgError, "could not open %sput stream <%s>", m_mode == kVcdStreamRead ? "in" : "out",
@@ -116,6 +134,7 @@ int CVcdStream::EnsureOpen() {
 int CVcdStream::Close() {
   if (!m_open) return 0;
   int result = DoClose();
+  m_fileHold.reset();
   m_open = 0;
   m_position = 0;
   return result;
@@ -261,7 +280,7 @@ size_t CVcdStream::DoWrite(const void* data, size_t length) {
   // thread that cannot start leaves the stream writing directly.
   if (!m_writeBehind && m_writeBehindWanted &&
       m_position + static_cast<int64_t>(length) > CVcdWriteBehind::kBufferSize) {
-    m_writeBehind.reset(new CVcdWriteBehind(m_file, Workers()));
+    m_writeBehind.reset(new CVcdWriteBehind(m_file, Holds()));
     m_writeBehindFailureReported = false;
     if (!m_writeBehind->IsRunning()) {
       m_writeBehind.reset();

@@ -18,8 +18,8 @@
 
 #include "mfc/object.h"
 
+class CVcdBuildHolds;
 class CVcdMessageSink;
-class CVcdWorkerThreads;
 class CVcdWriteBehind;
 
 enum {
@@ -99,9 +99,9 @@ protected:
   virtual int64_t DoSize();
 
   void StoreFileTime(int64_t modified, int64_t changed);
-  // Where the threads the stream starts are registered: its build's, or
-  // NULL without a message sink.
-  CVcdWorkerThreads* Workers() const;
+  // Where the threads the stream starts and the file it opens are held:
+  // its build's, or NULL without a message sink.
+  CVcdBuildHolds* Holds() const;
   // A message through m_messages (dropped when there is none).
   void Report(int level, const char* format, ...) QUORBEL_PRINTF_LIKE(3, 4);
 
@@ -116,4 +116,14 @@ protected:
   bool m_writeBehindWanted;     // see UseWriteBehind
   std::unique_ptr<CVcdWriteBehind> m_writeBehind;  // once started, until the file closes
   bool m_writeBehindFailureReported;               // its failure has been reported
+
+private:
+  // The open file as one of its build's holds: the build's teardown closes
+  // it when the stream did not (defined in the .cpp).
+  class FileHold;
+  // Closes the file, unflushed by the write-behind and without a word: the
+  // build's teardown, once the stream's threads have stopped.
+  void AbandonFile();
+
+  std::unique_ptr<FileHold> m_fileHold;  // while a file is open
 };

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <system_error>
 
-CVcdWriteBehind::CVcdWriteBehind(FILE* file, CVcdWorkerThreads* owner)
-    : CVcdWorker(owner), m_file(file), m_buffers(kBuffers), m_filling(0), m_submitted(0), m_written(0), m_error(0),
+CVcdWriteBehind::CVcdWriteBehind(FILE* file, CVcdBuildHolds* owner)
+    : CVcdHeld(owner), m_file(file), m_buffers(kBuffers), m_filling(0), m_submitted(0), m_written(0), m_error(0),
       m_stopping(false) {
   for (Buffer& buffer : m_buffers) buffer.data.reset(new unsigned char[kBufferSize]);
   try {

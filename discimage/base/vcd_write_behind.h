@@ -17,15 +17,15 @@
 #include <thread>
 #include <vector>
 
-#include "discimage/base/vcd_worker_threads.h"
+#include "discimage/base/vcd_build_holds.h"
 
-class CVcdWriteBehind : public CVcdWorker {
+class CVcdWriteBehind : public CVcdHeld {
 public:
   enum { kBufferSize = 0x80000, kBuffers = 3 };
 
   // Writes to file, which must stay open until Drain has returned. owner,
   // when given, stops the thread at the latest when it goes.
-  explicit CVcdWriteBehind(FILE* file, CVcdWorkerThreads* owner = NULL);
+  explicit CVcdWriteBehind(FILE* file, CVcdBuildHolds* owner = NULL);
   // Drains; the error, if any, is lost: call Drain first to see it.
   ~CVcdWriteBehind() override;
   CVcdWriteBehind(const CVcdWriteBehind&) = delete;
@@ -42,7 +42,8 @@ public:
   int Drain();
   // Ends the thread once it has written what was handed to it; bytes taken
   // after that are written directly.
-  void StopThreads() override;
+  void StopThreads();
+  void LetGo() override { StopThreads(); }
 
 private:
   struct Buffer {

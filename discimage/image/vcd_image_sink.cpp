@@ -201,6 +201,10 @@ int CVcdImage::WriteSector(const void* /*sector*/, int lsn) {
   return 1;
 }
 
+void CVcdImage::OutputFiles(const CVcdCueList& /*list*/, std::vector<std::string>* files) const {
+  if (!m_fileName.empty()) files->push_back(m_fileName);
+}
+
 int CVcdImage::FlushFile() {
   if (!m_open || m_file == NULL) return 0;
   if (DrainWrites() != 0) return 1;

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "discimage/base/vcd_stream.h"
@@ -120,6 +121,8 @@ public:
   virtual int StatSize();
   // Stores one finished 2352-byte sector: 0 ok, non-zero failure (reported).
   virtual int WriteSector(const void* sector, int lsn);
+  // Appends the files the sink will write for the layout: its own file.
+  virtual void OutputFiles(const CVcdCueList& list, std::vector<std::string>* files) const;
 
   // Flushes and closes the file: 0 when everything written reached it, 1
   // when not (reported). For callers that want to know before Release.

@@ -127,18 +127,37 @@ int CVcdCdrDao::SwitchFile(const VcdTrackRegion& region) {
     return 1;
   }
   if (FlushFile() != 0 || Close() != 0) return 1;
-  char name[4096];
-  int length = snprintf(name, sizeof name, "%s_%.2d%s.img", m_imageBase.c_str(), region.track,
-                        region.pregap ? "_pregap" : "");
-  if (length < 0 || static_cast<size_t>(length) >= sizeof name) {
+  std::string name = ImageFileName(region);
+  if (name.empty()) {
     Report(kVcdMsgError, "img file name too long: %s", m_imageBase.c_str());
     return 1;
   }
-  SetOption("img", name);
+  SetOption("img", name.c_str());
   m_openTrack = region.track;
   m_openPregap = region.pregap ? 1 : 0;
   m_openStart = region.start;
   return 0;
+}
+
+std::string CVcdCdrDao::ImageFileName(const VcdTrackRegion& region) const {
+  char name[4096];
+  int length = snprintf(name, sizeof name, "%s_%.2d%s.img", m_imageBase.c_str(), region.track,
+                        region.pregap ? "_pregap" : "");
+  if (length < 0 || static_cast<size_t>(length) >= sizeof name) return "";
+  return name;
+}
+
+void CVcdCdrDao::OutputFiles(const CVcdCueList& list, std::vector<std::string>* files) const {
+  if (!m_fileName.empty() || m_imageBase.empty()) {
+    CVcdImage::OutputFiles(list, files);
+    return;
+  }
+  CVcdTrackMap map;
+  map.Build(list);
+  for (const VcdTrackRegion& region : map.GetRegions()) {
+    std::string name = ImageFileName(region);
+    if (!name.empty()) files->push_back(name);
+  }
 }
 
 int CVcdCdrDao::WriteSector(const void* sector, int lsn) {

@@ -23,6 +23,9 @@ public:
   int WriteSector(const void* sector, int lsn) override;
   // Closes the file and drops the layout.
   void Release() override;
+  // The TOC sink's TOC; the image sink's img file of every track and
+  // non-empty pregap.
+  void OutputFiles(const CVcdCueList& list, std::vector<std::string>* files) const override;
 
   bool Is2336() const { return m_mode2336 != 0; }
   int GetSectorSize() const { return m_mode2336 ? 2336 : 2352; }
@@ -33,6 +36,8 @@ protected:
   // Closes the current img file (flushed) and names the stream after the
   // file of region: 0 done, 1 failure (reported).
   int SwitchFile(const VcdTrackRegion& region);
+  // The img file of region, or "" when the name would be too long.
+  std::string ImageFileName(const VcdTrackRegion& region) const;
 
   int m_mode2336;           // non-zero: 2336-byte sectors
   std::string m_imageBase;  // img file names start with it

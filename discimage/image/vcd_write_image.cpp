@@ -14,6 +14,8 @@
 #include "discimage/pbc/vcd_pbc.h"
 #include "discimage/model/vcd_project.h"
 #include "discimage/iso9660/vcd_sector_bitmap.h"
+#include "discimage/base/vcd_file_identity.h"
+#include "discimage/mpeg/mpeg_source.h"
 #include "discimage/base/vcd_stream.h"
 
 namespace {
@@ -37,9 +39,10 @@ int CVcdObj::WriteImage(CVcdImage* cueSink, CVcdImage* imageSink, const char* im
     return kVcdWriteFailed;
   }
   CVcdImageWriter writer(this, imageSink);
+  CVcdCueList list;
+  writer.BuildCueList(&list);
+  if (RefuseInputsAsOutputs(cueSink, imageSink, list) != 0) return kVcdWriteFailed;
   if (cueSink != NULL) {
-    CVcdCueList list;
-    writer.BuildCueList(&list);
     int result = cueSink->SetCueSheet(imageSink, &list);
     if (cueSink != imageSink) cueSink->Release();
     if (result != 0) return kVcdWriteFailed;
@@ -66,6 +69,39 @@ int CVcdObj::WriteImage(CVcdImage* cueSink, CVcdImage* imageSink, const char* im
   m_imageSink = NULL;
   m_writing = 0;
   return result;
+}
+
+std::vector<std::string> CVcdObj::InputFiles() const {
+  std::vector<std::string> files = m_inputFiles;
+  for (POSITION pos = m_sequences.GetHeadPosition(); pos != NULL;) {
+    const CMpegSequence* sequence = static_cast<const CMpegSequence*>(m_sequences.GetNext(pos));
+    if (sequence->GetSource() != NULL) files.push_back(sequence->GetSource()->GetFileName());
+  }
+  for (POSITION pos = m_segments.GetHeadPosition(); pos != NULL;) {
+    const CMpegSegment* segment = static_cast<const CMpegSegment*>(m_segments.GetNext(pos));
+    if (segment->GetSource() != NULL) files.push_back(segment->GetSource()->GetFileName());
+  }
+  for (POSITION pos = m_customFiles.GetHeadPosition(); pos != NULL;) {
+    const CCustomFile* file = static_cast<const CCustomFile*>(m_customFiles.GetNext(pos));
+    if (file->GetSource() != NULL) files.push_back(file->GetSource()->GetFileName());
+  }
+  return files;
+}
+
+int CVcdObj::RefuseInputsAsOutputs(const CVcdImage* cueSink, const CVcdImage* imageSink,
+                                   const CVcdCueList& list) const {
+  std::vector<std::string> outputs;
+  if (cueSink != NULL) cueSink->OutputFiles(list, &outputs);
+  if (imageSink != NULL && imageSink != cueSink) imageSink->OutputFiles(list, &outputs);
+  const CVcdFileSet inputs(InputFiles());
+  for (const std::string& output : outputs) {
+    const std::string* input = inputs.Find(output);
+    if (input == NULL) continue;
+    m_messages->Error("refusing to write image file `%s': it is the input file `%s'", output.c_str(),
+                      input->c_str());
+    return 1;
+  }
+  return 0;
 }
 
 // ---------------------------------------------------------------------------

@@ -113,12 +113,17 @@ int CVcdImageWriter::WriteSegment(const CMpegSegment* segment) {
   PauseCursor pauses(segment->Pauses());
   int result = kVcdWriteOk;
 
+  if (source == NULL && packets > 0) {
+    m_messages->Error("internal error: segment item '%s' has no MPEG source",
+                      segment->GetId().GetString());
+    return kVcdWriteFailed;
+  }
   uint8_t* payload = PacketBuffer();
   for (int n = 0; n < packets && result == kVcdWriteOk; ++n) {
     MpegPacketInfo packet;
-    if (source == NULL || source->ReadPacket(n, payload, &packet, update) != 0) {
-      m_messages->Error("could not read packet #%d of segment item '%s'", n,
-                        segment->GetId().GetString());
+    // The scan took every packet: one that cannot be read again is a file
+    // that changed or failed since, which the source has told.
+    if (source->ReadPacket(n, payload, &packet, update) != 0) {
       result = kVcdWriteFailed;
       break;
     }
@@ -193,8 +198,8 @@ int CVcdImageWriter::WriteSequence(int index, CMpegSequence* sequence) {
   for (int n = 0; n < packets && result == kVcdWriteOk; ++n) {
     MpegPacketInfo packet;
     if (source->ReadPacket(n, payload, &packet, update) != 0) {
+      // As for segment items: the source has told what changed.
       source->Close();
-      m_messages->Error("invalid mpeg packet found at packet# %d -- please fix this mpeg file!", n);
       return kVcdWriteFailed;
     }
     int channel = 0, submode = kSubmodeMpeg, coding = 0;

@@ -12,6 +12,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "discimage/model/vcd_dict.h"
 #include "discimage/image/vcd_image_sink.h"
@@ -132,6 +133,9 @@ class CVcdObj : public CVcdObject, public CVcdImageNameTarget {
   // 0 added (the project owns the stream), 1 refused, -1 the stream's size
   // cannot be taken. mixed: the file is raw Mode 2 (2336-byte sectors).
   int AddCustomFile(const char* path, CVcdStream* stream, int mixed);
+  // A file the image is made from besides the sources the project holds
+  // (the XML project): no image file may be written over it.
+  void AddInputFile(const char* path) { m_inputFiles.push_back(path != NULL ? path : ""); }
 
   // Lays the image out and returns its sectors, or -1.
   int ImageSize();
@@ -139,7 +143,9 @@ class CVcdObj : public CVcdObject, public CVcdImageNameTarget {
   // NULL), then every sector in order to imageSink. Both sinks are released
   // (closed) when done; the caller destroys them. imageName is the name in
   // write progress reports. kVcdWriteOk, kVcdWriteFailed (reported) or
-  // kVcdWriteCancelled. (vcd_write_image.cpp)
+  // kVcdWriteCancelled; kVcdWriteFailed before anything is written when an
+  // image file would be one of the files the image is made from.
+  // (vcd_write_image.cpp)
   int WriteImage(CVcdImage* cueSink, CVcdImage* imageSink, const char* imageName);
   // The toc/img sink names each img file as it moves on to it.
   void SetProgressImageName(const char* name) override;
@@ -248,6 +254,14 @@ protected:
   // margins, and the cursor the sectors of all tracks.
   void RecomputeTrackStarts();
 
+  // The files the image is made from: AddInputFile's and the sources'.
+  std::vector<std::string> InputFiles() const;
+  // 0 when none of the files the sinks will write for the layout is one of
+  // them; else 1 (reported), before any image file is opened, since opening
+  // one empties it. (vcd_write_image.cpp)
+  int RefuseInputsAsOutputs(const CVcdImage* cueSink, const CVcdImage* imageSink,
+                            const CVcdCueList& list) const;
+
   // Reports the clamp warning and returns value limited to [low, high].
   int Clamp(int value, int low, int high, const char* warning);
   int SetText(CString* field, const char* text, int maxLength, const char* tooLong,
@@ -316,6 +330,7 @@ protected:
   std::string m_imageName;       // image file name for progress (own copy)
   IdMap m_foldedIds;             // sequence, default entry, segment, list ids
   IdMap m_entryIds;              // entry ids, exactly as given
+  std::vector<std::string> m_inputFiles;  // see AddInputFile
 
   friend class CVcdImageWriter;  // writes what the layout placed
 };

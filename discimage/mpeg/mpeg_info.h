@@ -147,12 +147,16 @@ enum {
 // One scan information item of the pack just parsed, or the part of one
 // that lies in it: an item the encoder put at the end of a PES packet's
 // payload goes on at the start of the stream's next payload, in a later pack.
+// An item belongs to the pack where its user data start code begins: when
+// that code ends a payload, or is cut by its end, the pack holds a part of
+// no bytes for the item, and the item in the later pack is continued.
 struct MpegScanItem {
-  uint16_t offset;  // in the block, of the item's byte number first
-  uint8_t picture;  // kMpegScan*; for an item's first part (first 0) only
-  uint8_t first;    // the item's first byte here: 0, or where its rest goes on
-  uint8_t count;    // the item's bytes here: kMpegScanDataSize for a whole item
-  uint8_t stream;   // video stream index 0-2
+  uint16_t offset;    // in the block, of the item's byte number first
+  uint8_t picture;    // kMpegScan*; for an item's own pack (continued 0) only
+  uint8_t first;      // the item's first byte here: 0, or where its rest goes on
+  uint8_t count;      // the item's bytes here: kMpegScanDataSize for a whole item
+  uint8_t stream;     // video stream index 0-2
+  uint8_t continued;  // non-zero: the item belongs to an earlier pack
 };
 
 // Every scan information item of the pack just parsed: each picture carries
@@ -164,11 +168,13 @@ struct MpegScanItems {
   MpegScanItem items[kCapacity];
 };
 
-// An item whose start ended a video stream's payload, waiting for its rest
-// in the stream's next one.
+// What a video stream's payload left unfinished at its end for the stream's
+// next payload: the start of a scan information item, or of the user data
+// start code that comes before one.
 struct MpegScanSplit {
-  int32_t have;                       // bytes seen so far; 0 when none waits
+  int32_t have;                       // bytes of an item seen so far; 0 when none waits
   uint8_t bytes[kMpegScanDataSize];  // those bytes
+  int32_t codeHave;                   // bytes of 00 00 01 B2 that ended the payload: 1-4, 0 none
 };
 
 // Everything a parse reads and writes; the caller zeroes it once per file.

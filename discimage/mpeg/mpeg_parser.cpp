@@ -45,6 +45,8 @@ const char* const kScanLabels[4] = {"previous_I_offset", "next_I_offset    ", "b
 
 const char kMarkerNotSet[] = "mpeg: some marker is not set...";
 
+const uint8_t kUserDataCode[4] = {0x00, 0x00, 0x01, 0xB2};
+
 // What a PES header said.
 struct PesHeader {
   int version;  // 1 or 2
@@ -89,12 +91,19 @@ private:
   void ParseVideo(int index, const PesHeader& header, int end);
   void ReadSequenceHeader(const uint8_t* p, MpegVideoInfo* video);
   void ReadGop(const uint8_t* p);
-  void ParseUserData(int index, int from, int end);
+  // continued: the user data's start code began in an earlier pack.
+  void ParseUserData(int index, int from, int end, bool continued = false);
   // The rest of a scan information item split at the end of the stream's
   // last payload, from the payload's start: the position behind it.
   int ContinueSplitItem(int index, int from, int end);
+  // The user data of a start code that the stream's last payload ended
+  // with, or ended inside of, from the payload's start: the position behind
+  // the code.
+  int ContinueUserDataCode(int index, int from, int end);
+  // How many bytes of the user data start code end the payload [from, end).
+  int UserDataCodeAtEnd(int from, int end) const;
   // Records the item (or its part) at block position at.
-  void AddScanItem(int index, int at, int first, int count);
+  void AddScanItem(int index, int at, int first, int count, bool continued);
   // Checks and counts a whole scan information item.
   void TakeScanItem(const uint8_t* item);
   void CheckScanAddress(const char* label, const uint8_t* p);
@@ -201,6 +210,9 @@ int PackParser::ParsePackHeader(int pos) {
   } else {
     Say(kVcdMsgWarning, "packet not recognized as either version 1 or 2 (%d) -- assuming v1",
         b[0] >> 4);
+    // The version byte belongs to the header: a next pack that starts on
+    // it leaves this one without a header (its 4 bytes alone are no pack).
+    if (m_length - pos >= 8 && Be32(b) == kPackStart) return Overrun(pos, 5, 4);
     if (m_stream.version == 0) m_stream.version = 1;
     return pos + 4;
   }
@@ -358,7 +370,7 @@ void PackParser::CheckScanAddress(const char* label, const uint8_t* p) {
   }
 }
 
-void PackParser::AddScanItem(int index, int at, int first, int count) {
+void PackParser::AddScanItem(int index, int at, int first, int count, bool continued) {
   if (m_scan.count >= MpegScanItems::kCapacity) return;
   MpegScanItem& item = m_scan.items[m_scan.count++];
   item.offset = static_cast<uint16_t>(at);
@@ -366,6 +378,7 @@ void PackParser::AddScanItem(int index, int at, int first, int count) {
   item.first = static_cast<uint8_t>(first);
   item.count = static_cast<uint8_t>(count);
   item.stream = static_cast<uint8_t>(index);
+  item.continued = continued ? 1 : 0;
 }
 
 void PackParser::TakeScanItem(const uint8_t* item) {
@@ -373,7 +386,7 @@ void PackParser::TakeScanItem(const uint8_t* item) {
   ++m_stream.scanDataCount;
 }
 
-void PackParser::ParseUserData(int index, int from, int end) {
+void PackParser::ParseUserData(int index, int from, int end, bool continued) {
   int u = from;
   while (end - u >= 1) {
     int tag = m_block[u];
@@ -385,7 +398,7 @@ void PackParser::ParseUserData(int index, int from, int end) {
         MpegScanSplit& split = m_split[index];
         split.have = end - u;
         memcpy(split.bytes, m_block + u, static_cast<size_t>(split.have));
-        AddScanItem(index, u, 0, split.have);
+        AddScanItem(index, u, 0, split.have, continued);
       }
       break;
     }
@@ -399,7 +412,7 @@ void PackParser::ParseUserData(int index, int from, int end) {
       } else {
         TakeScanItem(m_block + u);
         m_info.scanData = m_block + u;
-        AddScanItem(index, u, 0, kMpegScanDataSize);
+        AddScanItem(index, u, 0, kMpegScanDataSize, continued);
       }
     }
     u += length;
@@ -419,7 +432,7 @@ int PackParser::ContinueSplitItem(int index, int from, int end) {
     split.have = 0;
     return from;
   }
-  if (count > 0) AddScanItem(index, from, first, count);
+  if (count > 0) AddScanItem(index, from, first, count, true);
   if (split.have == kMpegScanDataSize) {
     TakeScanItem(split.bytes);
     split.have = 0;
@@ -427,11 +440,47 @@ int PackParser::ContinueSplitItem(int index, int from, int end) {
   return from + count;
 }
 
+int PackParser::ContinueUserDataCode(int index, int from, int end) {
+  MpegScanSplit& split = m_split[index];
+  if (from == end) return from;  // an empty payload: the next one goes on
+  const int had = split.codeHave;
+  split.codeHave = 0;
+  // The code's bytes from the last payload and the first of this one.
+  uint8_t joined[4 + 3];
+  memcpy(joined, kUserDataCode, static_cast<size_t>(had));
+  const int here = end - from < 3 ? end - from : 3;
+  memcpy(joined + had, m_block + from, static_cast<size_t>(here));
+  for (int at = 0; at < had; ++at) {
+    if (had + here - at < 4) break;
+    if (memcmp(joined + at, kUserDataCode, 4) != 0) continue;
+    const int behind = from + at + 4 - had;
+    if (behind == end)
+      split.codeHave = 4;  // and again nothing behind it
+    else
+      ParseUserData(index, behind, end, true);
+    return behind;
+  }
+  return from;
+}
+
+int PackParser::UserDataCodeAtEnd(int from, int end) const {
+  for (int count = 4; count > 0; --count)
+    if (end - from >= count &&
+        memcmp(m_block + end - count, kUserDataCode, static_cast<size_t>(count)) == 0)
+      return count;
+  return 0;
+}
+
 void PackParser::ParseVideo(int index, const PesHeader& header, int end) {
   MpegVideoInfo& video = m_stream.video[index];
+  MpegScanSplit& split = m_split[index];
   const int from = header.payload;
   int sequencePos = -1, gopPos = -1, iPicturePos = -1;  // from the payload's start
-  int i = m_split[index].have > 0 ? ContinueSplitItem(index, from, end) : from;
+  int i = from;
+  if (split.have > 0)
+    i = ContinueSplitItem(index, from, end);
+  else if (split.codeHave > 0)
+    i = ContinueUserDataCode(index, from, end);
   for (;;) {
     int j = FindStartCode(i, end);
     if (j < 0) break;
@@ -459,6 +508,13 @@ void PackParser::ParseVideo(int index, const PesHeader& header, int end) {
       if (gopPos < 0) gopPos = j - from;
     }
     i = behind;
+  }
+  // User data whose start code the payload's end cuts, or that the code
+  // ends, goes on in the stream's next payload; its item belongs to this
+  // pack's picture.
+  if (split.have == 0 && split.codeHave == 0) {
+    split.codeHave = UserDataCodeAtEnd(i, end);
+    if (split.codeHave > 0) AddScanItem(index, end, 0, 0, false);
   }
 
   if (!header.hasPts || iPicturePos < 0 || (m_stream.version != 1 && m_stream.version != 2)) return;

@@ -48,7 +48,7 @@ class CVcdMpegSource::ReadWindow {
 public:
   // The file from offset up to size, which must stay open while this lives;
   // its readers are registered with owner.
-  ReadWindow(FILE* file, int64_t offset, int64_t size, CVcdWorkerThreads* owner)
+  ReadWindow(FILE* file, int64_t offset, int64_t size, CVcdBuildHolds* owner)
       : m_ahead(file, offset, size, owner),
         m_offset(offset),
         m_chunk(NULL),
@@ -202,7 +202,7 @@ int CVcdMpegSource::Scan(int strictAps, int updateScanOffsets, const char* progr
     Close();
     return kMpegScanFailed;
   }
-  std::unique_ptr<ReadWindow> window(new ReadWindow(m_file, 0, size, Workers()));
+  std::unique_ptr<ReadWindow> window(new ReadWindow(m_file, 0, size, Holds()));
   std::unique_ptr<MpegParserState> state(new MpegParserState);
   memset(state.get(), 0, sizeof *state);
   MpegStreamInfo& stream = state->stream;
@@ -312,7 +312,7 @@ int CVcdMpegSource::ReadPacket(int packetNumber, uint8_t* destination, MpegPacke
     }
     m_readChecked = true;
   }
-  if (m_readWindow == NULL) m_readWindow = new ReadWindow(m_file, m_nextOffset, m_scanEnd, Workers());
+  if (m_readWindow == NULL) m_readWindow = new ReadWindow(m_file, m_nextOffset, m_scanEnd, Holds());
 
   // The parse clears the packet's part of the state itself.
   MpegParserState state;
@@ -359,12 +359,12 @@ int CVcdMpegSource::ReadPacket(int packetNumber, uint8_t* destination, MpegPacke
       const MpegApsList* list = m_info.video[stream].apsList;
       double time = packet.hasPts ? packet.pts - m_info.minPts : EstimatePts(list, packetNumber);
       // Every picture of the packet carries an item of its own. An item is
-      // rewritten where it starts; the part of it in a later packet gets
-      // the rest of what was written for it.
+      // rewritten in the packet it belongs to; the part of it in a later
+      // packet gets what was written for it there.
       for (int i = 0; i < state.scan.count; ++i) {
         const MpegScanItem& part = state.scan.items[i];
         uint8_t* item = m_rewrittenItem[part.stream];
-        if (part.first == 0) {
+        if (!part.continued) {
           item[0] = 0x10;
           item[1] = kMpegScanDataSize;
           UpdateScanData(item, packetNumber, time, list, part.picture);

@@ -424,6 +424,7 @@ int CVcdFrontEnd::BuildImage() {
     Error("failed to create VCD object");
     return 1;
   }
+  project->AddInputFile(m_xmlPath.c_str());
   int result = Build(&data, project.get());
   if (result != 0) Error("building videocd failed");
   project.reset();

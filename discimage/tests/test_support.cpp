@@ -9,6 +9,7 @@
 #include <thread>
 
 #ifdef _WIN32
+#include <share.h>
 #include <windows.h>
 #include <tlhelp32.h>
 #endif
@@ -141,6 +142,25 @@ std::map<std::string, std::string> ProbeFlat(const std::string& path, const std:
   return ParseFlat(ReadText(path + ".ffprobe"));
 #else
   return ParseFlat(RunCommand("ffprobe -v error " + showOptions + " -of flat '" + path + "'"));
+#endif
+}
+
+bool FileHeldOpen(const std::string& path) {
+#ifdef _WIN32
+  FILE* file = _fsopen(path.c_str(), "r+b", _SH_DENYNO);
+  if (file == NULL) return true;
+  fclose(file);
+  return false;
+#else
+  std::error_code error;
+  const std::filesystem::path wanted = std::filesystem::canonical(path, error);
+  if (error) return false;
+  for (std::filesystem::directory_iterator it("/proc/self/fd", error), end; !error && it != end;
+       it.increment(error)) {
+    std::error_code unreadable;
+    if (std::filesystem::read_symlink(it->path(), unreadable) == wanted) return true;
+  }
+  return false;
 #endif
 }
 

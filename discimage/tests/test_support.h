@@ -59,6 +59,11 @@ double Rational(const std::string& text);
 // streams and packets) beside the file as <path>.ffprobe.
 std::map<std::string, std::string> ProbeFlat(const std::string& path, const std::string& showOptions);
 
+// Whether this process holds the file open: on Windows, where the image
+// builder reads its sources deny-write, no writer may open it; elsewhere the
+// process's descriptors tell.
+bool FileHeldOpen(const std::string& path);
+
 // Threads the process runs now.
 int ThreadCount();
 // The process's thread count once it is expected (threads that were told to

@@ -24,9 +24,10 @@
 
 #include "discimage/tests/capture_window.h"
 #include "discimage/tests/test_support.h"
+#include "discimage/base/vcd_build_holds.h"
+#include "discimage/base/vcd_messages.h"
 #include "discimage/base/vcd_read_ahead.h"
 #include "discimage/base/vcd_stream.h"
-#include "discimage/base/vcd_worker_threads.h"
 #include "discimage/base/vcd_write_behind.h"
 
 namespace fs = std::filesystem;
@@ -408,9 +409,9 @@ TEST_F(StreamTest, ReadAheadServesACallerHoldingManyChunks) {
   fclose(file);
 }
 
-// Workers whose owners are never destroyed - as after a fault that leaves
-// the build without unwinding - still end their threads with the build.
-TEST_F(StreamTest, WorkersLeftBehindStopWithTheirBuild) {
+// Threads whose owners are never destroyed - as after a fault that leaves
+// the build without unwinding - still end with the build.
+TEST_F(StreamTest, ThreadsLeftBehindStopWithTheirBuild) {
   std::string path = MakeFile("left.bin", 4 * CVcdReadAhead::kChunkSize);
   FILE* in = fopen(path.c_str(), "rb");
   FILE* out = fopen(PathOf("left.out").c_str(), "wb");
@@ -419,15 +420,15 @@ TEST_F(StreamTest, WorkersLeftBehindStopWithTheirBuild) {
   std::vector<char> bytes(CVcdWriteBehind::kBufferSize + 100, 'w');
   struct Case {
     const char* what;
-    std::function<CVcdWorker*(CVcdWorkerThreads*)> start;  // leaves a thread running
+    std::function<CVcdHeld*(CVcdBuildHolds*)> start;  // leaves a thread running
   } cases[] = {
-      {"read-ahead", [&](CVcdWorkerThreads* owner) {
+      {"read-ahead", [&](CVcdBuildHolds* owner) {
          CVcdReadAhead* ahead = new CVcdReadAhead(in, 0, 4 * CVcdReadAhead::kChunkSize, owner);
          size_t length = 0;
          EXPECT_NE(ahead->Acquire(&length), nullptr);
          return ahead;
        }},
-      {"write-behind", [&](CVcdWorkerThreads* owner) {
+      {"write-behind", [&](CVcdBuildHolds* owner) {
          CVcdWriteBehind* behind = new CVcdWriteBehind(out, owner);
          EXPECT_EQ(behind->Write(bytes.data(), bytes.size()), 0);
          return behind;
@@ -436,9 +437,9 @@ TEST_F(StreamTest, WorkersLeftBehindStopWithTheirBuild) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const int before = ThreadCount();
-    CVcdWorker* left = nullptr;
+    CVcdHeld* left = nullptr;
     {
-      CVcdWorkerThreads build;
+      CVcdBuildHolds build;
       left = c.start(&build);
       EXPECT_GT(ThreadCount(), before);
       EXPECT_EQ(build.GetCount(), 1u);
@@ -449,6 +450,30 @@ TEST_F(StreamTest, WorkersLeftBehindStopWithTheirBuild) {
   }
   fclose(in);
   fclose(out);
+}
+
+// Files whose streams are never closed - as after a fault that leaves the
+// build without unwinding - close with the build; such a stream may still
+// be destroyed later.
+TEST_F(StreamTest, FilesLeftOpenCloseWithTheirBuild) {
+  std::string path = MakeFile("held.bin", 1000);
+  CVcdStream* left = nullptr;
+  {
+    CVcdMessageSink build;
+    left = new CVcdStream(&build, path.c_str(), kVcdStreamRead);
+    char byte;
+    ASSERT_EQ(left->Read(&byte, 1), 1u);
+    EXPECT_EQ(build.GetHolds()->GetCount(), 1u);
+    EXPECT_TRUE(FileHeldOpen(path));
+  }
+  EXPECT_FALSE(FileHeldOpen(path));
+  delete left;
+  // A stream closed in time leaves nothing to its build.
+  CVcdMessageSink build;
+  CVcdStream closed(&build, path.c_str(), kVcdStreamRead);
+  ASSERT_EQ(closed.EnsureOpen(), 0);
+  EXPECT_EQ(closed.Close(), 0);
+  EXPECT_EQ(build.GetHolds()->GetCount(), 0u);
 }
 
 TEST_F(StreamTest, StreamsAreRunTimeClassed) {

@@ -162,11 +162,10 @@ public:
   int ReportWriteProgress(const VcdWriteState* state) override {
     if (state != NULL) {
       if (cancelAfterSectors > 0 && state->sectorsWritten >= cancelAfterSectors) cancel = 1;
-      if (!shrinkFile.empty()) {
-        // The user's file loses its content between layout and writing.
-        FILE* f = fopen(shrinkFile.c_str(), "wb");
-        if (f != NULL) fclose(f);
-        shrinkFile.clear();
+      if (!alterFile.empty()) {
+        // An input changes between layout and writing.
+        EXPECT_TRUE(WriteBytes(alterFile, alterTo));
+        alterFile.clear();
       }
       lastWritten = state->sectorsWritten;
       lastTotal = state->sectorsTotal;
@@ -177,7 +176,8 @@ public:
   volatile int cancel = 0;
   bool cancelWhileScanning = false;
   int cancelAfterSectors = 0;
-  std::string shrinkFile;
+  std::string alterFile;  // written with alterTo at the first write report
+  Bytes alterTo;
   int lastWritten = -1, lastTotal = -1;
 };
 
@@ -396,10 +396,126 @@ TEST_F(FrontEndBuild, UserFileThatShrankBeforeWritingFailsTheBuild) {
   ASSERT_TRUE(WriteText(spec.userFile, std::string(5000, 'x')));
   VcdBuildParams params = Block(spec);
   TestFrontEnd frontEnd(&params);
-  frontEnd.shrinkFile = spec.userFile;
+  frontEnd.alterFile = spec.userFile;
   EXPECT_EQ(Run(frontEnd), kVcdResultFailed);
   EXPECT_TRUE(Said(kVcdMsgError, "could not be read whole")) << Errors();
   EXPECT_EQ(LastInfo(), "finished with ERRORS\n");
+}
+
+// An MPEG file that shrank or changed between its scan and the writing of
+// its packets fails the build saying so, and only so: its content was fine.
+TEST_F(FrontEndBuild, MpegFileChangedBeforeWritingFailsSayingOnlyThat) {
+  const Bytes original = ReadBytes(FixturePath("pal-vcd.mpg"));
+  const Bytes shrunk(original.begin(), original.begin() + original.size() / 2);
+  const Bytes changed(original.size(), 0x55);
+  struct Case {
+    const char* name;
+    bool segment;  // the file is a segment item's, else a track's
+    const Bytes& content;
+    const char* error;
+  } cases[] = {
+      {"track shrunk", false, shrunk, "is shorter than when it was scanned (257964 of 515928 bytes)"},
+      {"track changed", false, changed, "has changed since it was scanned (no packet at byte 0)"},
+      {"segment shrunk", true, shrunk, "is shorter than when it was scanned (257964 of 515928 bytes)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProjectSpec spec;
+    const std::string movie = Path("movie.mpg");
+    ASSERT_TRUE(WriteBytes(movie, original));
+    spec.sequences = {c.segment ? FixturePath("pal-vcd.mpg") : movie};
+    if (c.segment) spec.segment = movie;
+    spec.pbc = false;
+    VcdBuildParams params = Block(spec);
+    TestFrontEnd frontEnd(&params);
+    frontEnd.alterFile = movie;
+    frontEnd.alterTo = c.content;
+    window.messages.clear();
+    EXPECT_EQ(Run(frontEnd), kVcdResultFailed);
+    EXPECT_EQ(Errors(), "file `" + movie + "' " + c.error + "\nbuilding videocd failed\n");
+    EXPECT_EQ(LastInfo(), "finished with ERRORS\n");
+  }
+}
+
+// An image file that would be one of the files the image is made from -
+// the XML project, a track, a segment item or a user file, by any spelling
+// of its path or through a link - is refused before any image file is
+// opened: the build fails, and every input keeps its bytes.
+TEST_F(FrontEndBuild, ImageFilesThatAreInputsAreRefusedBeforeAnyIsOpened) {
+  enum Input { kUserFile, kTrack, kSegment, kProject };
+  struct Case {
+    const char* name;
+    Input input;
+    const char* inputName;  // in the folder
+    int imageType;
+    const char* cue;    // the block's cue or toc path, in the folder ("" none)
+    const char* image;  // the block's image path, in the folder ("" none)
+    const char* link;   // made as a link to the input first ("" none)
+    bool symbolic;      // the link is a symbolic one, else a hard link
+  } cases[] = {
+      {"user file as bin", kUserFile, "data.bin", kVcdImageCueBin, "data.cue", "", "", false},
+      {"track as bin", kTrack, "src.bin", kVcdImageCueBin, "src.cue", "", "", false},
+      {"segment item as bin", kSegment, "menu.bin", kVcdImageCueBin, "disc.cue", "menu.bin", "", false},
+      {"project as cue", kProject, "vcd.cue", kVcdImageCueBin, "vcd.cue", "other.bin", "", false},
+      {"track as nrg", kTrack, "movie.nrg", kVcdImageNrg, "", "movie.nrg", "", false},
+      {"track as toc", kTrack, "movie.toc", kVcdImageTocImg, "movie.toc", "img", "", false},
+      // The img file of track 2, the first MPEG track.
+      {"track as img", kTrack, "disc_02.img", kVcdImageTocImg, "disc.toc", "disc", "", false},
+      {"another spelling", kUserFile, "data.bin", kVcdImageCueBin, "disc.cue", "sub/../data.bin", "", false},
+      {"hard link", kUserFile, "data.bin", kVcdImageCueBin, "disc.cue", "link.bin", "link.bin", false},
+#ifdef _WIN32
+      {"other case", kUserFile, "data.bin", kVcdImageCueBin, "disc.cue", "DATA.BIN", "", false},
+#else
+      {"symbolic link", kTrack, "src.mpg", kVcdImageCueBin, "disc.cue", "link.bin", "link.bin", true},
+#endif
+  };
+  const Bytes mpeg = ReadBytes(FixturePath("pal-vcd.mpg"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    folder = FreshTestFolder();
+    fs::create_directory(folder / "sub");
+    const std::string input = Path(c.inputName);
+    ProjectSpec spec;
+    spec.pbc = false;
+    spec.entryTime = -1;
+    spec.sequences = {c.input == kTrack ? input : FixturePath("pal-vcd.mpg")};
+    if (c.input == kSegment) spec.segment = input;
+    if (c.input == kUserFile) {
+      spec.userFile = input;
+      ASSERT_TRUE(WriteText(input, "the user's own data\n"));
+    } else if (c.input != kProject) {
+      ASSERT_TRUE(WriteBytes(input, mpeg));
+    }
+    const std::string xml = c.input == kProject ? input : Path("vcd.xml");
+    ASSERT_TRUE(WriteText(xml, ProjectXml(spec)));
+    if (*c.link) {
+      std::error_code linked;
+      if (c.symbolic)
+        fs::create_symlink(input, Path(c.link), linked);
+      else
+        fs::create_hard_link(input, Path(c.link), linked);
+      ASSERT_FALSE(linked) << linked.message();
+    }
+    const Bytes before = ReadBytes(input);
+    ASSERT_FALSE(before.empty());
+
+    VcdBuildParams params;
+    memset(&params, 0, sizeof params);
+    strcpy(params.xmlPath, xml.c_str());
+    params.imageType = c.imageType;
+    if (*c.cue) strcpy(params.cuePath, Path(c.cue).c_str());
+    if (*c.image) strcpy(params.binPath, Path(c.image).c_str());
+    TestFrontEnd frontEnd(&params);
+    window.messages.clear();
+    EXPECT_EQ(Run(frontEnd), kVcdResultFailed);
+    EXPECT_TRUE(Said(kVcdMsgError, "refusing to write image file")) << Errors();
+    EXPECT_EQ(ReadBytes(input), before);
+    // Nothing was written: no image file beside the inputs.
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_TRUE(name == c.inputName || name == "vcd.xml" || name == "sub" || name == c.link) << name;
+    }
+  }
 }
 
 TEST_F(FrontEndBuild, MissingMpegFileFailsBeforeAnyImageFile) {

@@ -69,6 +69,16 @@ std::vector<Case> Cases() {
                },
                {},
                true});
+  // The version byte belongs to the pack header: a pack whose next pack
+  // starts there has no header, whatever follows.
+  c.push_back({"PackHeaderWithoutItsVersionByte",
+               [] { return B({0, 0, 1, 0xBA}) + Mpeg2Pack(1000, 0, 6000, 0); },
+               0,
+               true,
+               {},
+               {},
+               {},
+               false});
   c.push_back({"TwoPacksEndAtTheSecond",
                [] { return Mpeg1Pack(1, 10) + Packet(0xBE, Repeat(0xFF, 100)) + Mpeg1Pack(2, 10); },
                12 + 106,
@@ -808,6 +818,90 @@ std::vector<Case> Cases() {
                  EXPECT_EQ(0, s.split[1].have);
                  EXPECT_EQ(1, s.stream.scanDataCount);
                  EXPECT_EQ(0, s.stream.scanDataErrors);
+               },
+               {},
+               true});
+  // User data whose start code ends the payload, or is cut by its end: the
+  // pack marks the item that may follow with a part of no bytes, for its
+  // picture; the item in the stream's next payload is continued.
+  c.push_back({"UserDataCodeEndingThePayloadMarksTheItemToCome",
+               [] {
+                 return Mpeg2Pack(1, 0, 10, 0) + Packet(0xE1, Pes2(0, {}) + Picture(2) + B({0, 0, 1, 0xB2}));
+               },
+               -1,
+               true,
+               {},
+               [](const MpegParserState& s) {
+                 ASSERT_EQ(1, s.scan.count);
+                 EXPECT_EQ(0, s.scan.items[0].count);
+                 EXPECT_EQ(0, s.scan.items[0].continued);
+                 EXPECT_EQ(kMpegScanBeforeI, s.scan.items[0].picture);
+                 EXPECT_EQ(4, s.split[1].codeHave);
+                 EXPECT_EQ(0, s.stream.scanDataCount);
+               },
+               {},
+               true});
+  c.push_back({"UserDataCodeCutByThePayloadEnd",
+               [] {
+                 return Mpeg2Pack(1, 0, 10, 0) + Packet(0xE0, Pes2(0, {}) + Picture(1) + B({0, 0, 1}));
+               },
+               -1,
+               true,
+               {},
+               [](const MpegParserState& s) {
+                 ASSERT_EQ(1, s.scan.count);
+                 EXPECT_EQ(kMpegScanOfI, s.scan.items[0].picture);
+                 EXPECT_EQ(3, s.split[0].codeHave);
+               },
+               {},
+               true});
+  c.push_back({"ItemBehindACodeThatEndedTheLastPayloadIsContinued",
+               [] {
+                 return Mpeg2Pack(1, 0, 10, 0) +
+                        Packet(0xE1, Pes2(0, {}) + ScanItem(Repeat(0xFF, 12)) + Slice());
+               },
+               -1,
+               true,
+               [](MpegParserState& s) { s.split[1].codeHave = 4; },
+               [](const MpegParserState& s) {
+                 ASSERT_EQ(1, s.scan.count);
+                 EXPECT_EQ(14 + 6 + 3, s.scan.items[0].offset);  // the payload's start
+                 EXPECT_EQ(kMpegScanDataSize, s.scan.items[0].count);
+                 EXPECT_EQ(1, s.scan.items[0].continued);
+                 EXPECT_EQ(0, s.split[1].codeHave);
+                 EXPECT_EQ(1, s.stream.scanDataCount);
+               },
+               {},
+               true});
+  c.push_back({"RestOfACutCodeStartsThePayload",
+               [] {
+                 return Mpeg2Pack(1, 0, 10, 0) +
+                        Packet(0xE0, Pes2(0, {}) + B({1, 0xB2}) + ScanItem(Repeat(0xFF, 12)) + Slice());
+               },
+               -1,
+               true,
+               [](MpegParserState& s) { s.split[0].codeHave = 2; },
+               [](const MpegParserState& s) {
+                 ASSERT_EQ(1, s.scan.count);
+                 EXPECT_EQ(14 + 6 + 3 + 2, s.scan.items[0].offset);
+                 EXPECT_EQ(1, s.scan.items[0].continued);
+                 EXPECT_EQ(1, s.stream.scanDataCount);
+               },
+               {},
+               true});
+  // The bytes that ended the last payload began another start code.
+  c.push_back({"CodeOfAnotherKindIsNoUserData",
+               [] {
+                 return Mpeg2Pack(1, 0, 10, 0) +
+                        Packet(0xE0, Pes2(0, {}) + B({0xB5}) + ScanItem(Repeat(0xFF, 12)) + Slice());
+               },
+               -1,
+               true,
+               [](MpegParserState& s) { s.split[0].codeHave = 3; },
+               [](const MpegParserState& s) {
+                 EXPECT_EQ(0, s.scan.count);
+                 EXPECT_EQ(0, s.split[0].codeHave);
+                 EXPECT_EQ(0, s.stream.scanDataCount);
                },
                {},
                true});

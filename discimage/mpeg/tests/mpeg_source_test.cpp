@@ -195,30 +195,63 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, MpegScanAgainstFfprobe,
                            return clean;
                          });
 
-// A scan information item found in a packet by walking its bytes, and where
-// its picture lies against the first I picture that starts in the packet.
+// A scan information item found by walking a file's video stream, the
+// payloads of its 0xE0 packets joined across the packs: where its bytes lie
+// in the file, the pack it belongs to (the one where its user data start
+// code begins) and where its picture lies against the first I picture that
+// starts in that pack.
 struct FoundItem {
-  size_t at;
+  size_t at[kMpegScanDataSize];  // file offset of each byte
+  int packet;
   enum { kBeforeI, kOfI, kAfterI } picture;
 };
 
-// Every 14-byte scan information item of a packet: user data that follows a
-// picture header belongs to that picture.
-std::vector<FoundItem> ScanItemsOf(const uint8_t* packet) {
+// Every 14-byte scan information item of a file in VideoCD packets: user
+// data that follows a picture header belongs to that picture.
+std::vector<FoundItem> ScanItemsOf(const Bytes& file) {
+  Bytes video;
+  std::vector<size_t> where;  // file offset of each byte of video
+  for (size_t pack = 0; pack + kMpegPacketSize <= file.size(); pack += kMpegPacketSize) {
+    const uint8_t* p = file.data() + pack;
+    for (size_t pos = 14 + (p[13] & 7); pos + 9 <= kMpegPacketSize && p[pos] == 0 && p[pos + 1] == 0 &&
+                                        p[pos + 2] == 1 && p[pos + 3] != 0xBA && p[pos + 3] != 0xB9;) {
+      size_t end = std::min<size_t>(pos + 6 + ((p[pos + 4] << 8) | p[pos + 5]), kMpegPacketSize);
+      if (p[pos + 3] == 0xE0) {
+        for (size_t i = pos + 9 + p[pos + 8]; i < end; ++i) {
+          video.push_back(p[i]);
+          where.push_back(pack + i);
+        }
+      }
+      pos = end;
+    }
+  }
   std::vector<FoundItem> items;
+  int packet = -1;
   bool sawI = false;
   auto picture = FoundItem::kBeforeI;
-  for (size_t i = 0; i + 6 <= kMpegPacketSize; ++i) {
-    if (packet[i] != 0 || packet[i + 1] != 0 || packet[i + 2] != 1) continue;
-    if (packet[i + 3] == 0x00) {
-      bool isI = ((packet[i + 5] >> 3) & 7) == 1;
+  for (size_t i = 0; i + 6 <= video.size(); ++i) {
+    if (video[i] != 0 || video[i + 1] != 0 || video[i + 2] != 1) continue;
+    int here = static_cast<int>(where[i] / kMpegPacketSize);
+    if (here != packet) {
+      packet = here;
+      sawI = false;
+      picture = FoundItem::kBeforeI;
+    }
+    if (video[i + 3] == 0x00) {
+      bool isI = ((video[i + 5] >> 3) & 7) == 1;
       picture = isI && !sawI ? FoundItem::kOfI : sawI ? FoundItem::kAfterI : FoundItem::kBeforeI;
       sawI = sawI || isI;
-    } else if (packet[i + 3] == 0xB2) {
-      for (size_t u = i + 4; u + 2 <= kMpegPacketSize;) {
-        size_t length = packet[u + 1];
-        if (packet[u] == 0 || length < 2 || u + length > kMpegPacketSize) break;
-        if (packet[u] == 0x10 && length == kMpegScanDataSize) items.push_back({u, picture});
+    } else if (video[i + 3] == 0xB2) {
+      for (size_t u = i + 4; u + 2 <= video.size();) {
+        size_t length = video[u + 1];
+        if (video[u] == 0 || length < 2 || u + length > video.size()) break;
+        if (video[u] == 0x10 && length == kMpegScanDataSize) {
+          FoundItem item;
+          for (size_t k = 0; k < kMpegScanDataSize; ++k) item.at[k] = where[u + k];
+          item.packet = packet;
+          item.picture = picture;
+          items.push_back(item);
+        }
         u += length;
       }
     }
@@ -239,6 +272,8 @@ std::string AddressOf(const MpegApsList* aps, int index) {
 
 class MpegScanDataRewrite : public MpegSourceTest, public ::testing::WithParamInterface<const char*> {};
 
+// Also the items whose user data start code ends a pack's video payload, or
+// is cut by its end: they start the stream's next payload.
 TEST_P(MpegScanDataRewrite, EveryItemOfEveryPacketIsRewrittenFromItsOwnPicture) {
   std::string path = FixturePath(GetParam());
   Bytes file = ReadBytes(path);
@@ -247,47 +282,55 @@ TEST_P(MpegScanDataRewrite, EveryItemOfEveryPacketIsRewrittenFromItsOwnPicture) 
   const MpegStreamInfo& info = *source.GetStreamInfo();
   const MpegApsList* aps = info.video[0].apsList;
   ASSERT_NE(nullptr, aps);
+  ASSERT_EQ(file.size(), static_cast<size_t>(info.packetCount) * kMpegPacketSize);
   listener.messages.clear();
 
-  int items = 0, packetsWithSeveral = 0;
-  uint8_t packet[kMpegPacketSize];
+  Bytes rewritten(file.size());
   for (int n = 0; n < info.packetCount; ++n) {
     MpegPacketInfo pi;
-    ASSERT_EQ(0, source.ReadPacket(n, packet, &pi, 1)) << "packet " << n;
-    const uint8_t* original = file.data() + static_cast<size_t>(n) * kMpegPacketSize;
-    std::vector<FoundItem> found = ScanItemsOf(original);
-    items += static_cast<int>(found.size());
-    if (found.size() > 1) ++packetsWithSeveral;
-    // Everything but the four addresses of each item is the file's.
-    Bytes expected(original, original + kMpegPacketSize);
+    ASSERT_EQ(0, source.ReadPacket(n, rewritten.data() + static_cast<size_t>(n) * kMpegPacketSize, &pi, 1))
+        << "packet " << n;
+  }
+  // Everything but the four addresses of each item is the file's.
+  Bytes expected = file;
+  std::vector<FoundItem> items = ScanItemsOf(file);
+  std::map<int, int> perPacket;
+  for (const FoundItem& item : items) {
+    const int n = item.packet;
+    ++perPacket[n];
+    std::string addresses;
+    for (size_t k = 2; k < kMpegScanDataSize; ++k) {
+      addresses += static_cast<char>(rewritten[item.at[k]]);
+      expected[item.at[k]] = rewritten[item.at[k]];
+    }
+    // The packet's own access point is the next I picture of a picture
+    // before it, the previous one of a picture behind it, and neither of
+    // the I picture itself.
     int before = aps->LowerBound(n);
     bool onAccessPoint = before < aps->GetCount() && aps->GetAt(before).packetNumber == n;
-    for (const FoundItem& item : found) {
-      // The packet's own access point is the next I picture of a picture
-      // before it, the previous one of a picture behind it, and neither of
-      // the I picture itself.
-      int previous = before - 1, next = before;
-      if (onAccessPoint && item.picture != FoundItem::kBeforeI) next = before + 1;
-      if (onAccessPoint && item.picture == FoundItem::kAfterI) previous = before;
-      std::string rewritten(reinterpret_cast<const char*>(packet) + item.at + 2, 12);
-      EXPECT_EQ(AddressOf(aps, previous), rewritten.substr(0, 3))
-          << "previous of packet " << n << " item at " << item.at;
-      EXPECT_EQ(AddressOf(aps, next), rewritten.substr(3, 3))
-          << "next of packet " << n << " item at " << item.at;
-      // Backward and forward targets are access points or the packet itself.
-      for (int k = 6; k < 12; k += 3) {
-        EXPECT_EQ(0x80, rewritten[k + 1] & 0x80);
-        EXPECT_EQ(0x80, rewritten[k + 2] & 0x80);
-      }
-      memcpy(expected.data() + item.at + 2, packet + item.at + 2, 12);
+    int previous = before - 1, next = before;
+    if (onAccessPoint && item.picture != FoundItem::kBeforeI) next = before + 1;
+    if (onAccessPoint && item.picture == FoundItem::kAfterI) previous = before;
+    EXPECT_EQ(AddressOf(aps, previous), addresses.substr(0, 3))
+        << "previous of the item of packet " << n << " at " << item.at[0];
+    EXPECT_EQ(AddressOf(aps, next), addresses.substr(3, 3))
+        << "next of the item of packet " << n << " at " << item.at[0];
+    // Backward and forward targets are access points or the packet itself.
+    for (int k = 6; k < 12; k += 3) {
+      EXPECT_EQ(0x80, addresses[k + 1] & 0x80);
+      EXPECT_EQ(0x80, addresses[k + 2] & 0x80);
     }
-    ASSERT_EQ(0, memcmp(expected.data(), packet, kMpegPacketSize)) << "packet " << n;
+  }
+  for (int n = 0; n < info.packetCount; ++n) {
+    const size_t at = static_cast<size_t>(n) * kMpegPacketSize;
+    ASSERT_EQ(0, memcmp(expected.data() + at, rewritten.data() + at, kMpegPacketSize)) << "packet " << n;
   }
   // ffmpeg's SVCD streams carry an item in every picture and pack several
   // pictures into one packet.
-  EXPECT_GT(items, info.packetCount / 2);
-  EXPECT_GT(packetsWithSeveral, 0);
-  EXPECT_EQ(items, info.scanDataCount);
+  EXPECT_GT(static_cast<int>(items.size()), info.packetCount / 2);
+  EXPECT_TRUE(std::any_of(perPacket.begin(), perPacket.end(),
+                          [](const std::pair<const int, int>& p) { return p.second > 1; }));
+  EXPECT_EQ(static_cast<int>(items.size()), info.scanDataCount);
 }
 
 TEST_P(MpegScanDataRewrite, WithoutTheOptionNothingChanges) {
@@ -324,54 +367,58 @@ Bytes SvcdPack(double seconds, const Bytes& payload) {
   return pack + mpeg_test::Packet(0xE0, pes);
 }
 
-// Scan items that run from one pack into the next: their head lies at the
-// end of one pack's video payload, their tail at the start of the next one's.
-// Both parts are rewritten, to the same addresses as a whole item of the
-// same picture.
+// Scan items that the end of one pack's video payload cuts, and whose rest
+// starts the stream's next payload, in the next pack: cut inside the item,
+// right behind its user data start code, or inside that code. Every one is
+// counted and rewritten, to the same addresses as a whole item of the same
+// picture.
 TEST_F(MpegSourceTest, ScanItemsAcrossTwoPacksAreRewrittenWhole) {
   using namespace mpeg_test;
   const Bytes placeholder = ScanItem(Repeat(0xFF, 12));
+  const Bytes userData = UserData(placeholder);  // start code, then the item
   const Bytes iPicture = SequenceHeader(480, 576, 2, 3, 6000, 112, 0) + Gop(0, 0, 0, 0) + Picture(1);
-  // A P picture whose item comes whole, then another whose item's first
-  // `head` bytes end the payload.
-  auto splitting = [&](size_t head) {
-    Bytes front = Picture(2) + UserData(placeholder) + Slice();
-    Bytes back = Picture(2) + UserData(Bytes(placeholder.begin(), placeholder.begin() + head));
+  // A P picture whose item comes whole, then another whose user data's
+  // first `cut` bytes end the payload.
+  auto splitting = [&](size_t cut) {
+    Bytes front = Picture(2) + userData + Slice();
+    Bytes back = Picture(2) + Bytes(userData.begin(), userData.begin() + static_cast<long>(cut));
     size_t room = kMpegPacketSize - 14 - 6 - 8;  // pack header, PES start and header
     return front + Repeat(0xFF, room - front.size() - back.size()) + back;
   };
   struct Split {
-    int packet;   // the pack holding the head
-    size_t head;  // bytes of the item in it
-  } splits[] = {{1, 6}, {4, 1}, {7, 13}};
+    int packet;  // the pack holding the start of the user data
+    size_t cut;  // its bytes there: 1-3 inside the start code, 4 the code, more the item's too
+  } splits[] = {{1, 4 + 6}, {4, 4 + 1}, {7, 4 + 13}, {10, 4}, {13, 2}, {16, 1}, {19, 3}};
+  const int packs = 22;
   Bytes file;
-  for (int n = 0; n < 10; ++n) {
+  for (int n = 0; n < packs; ++n) {
     Bytes payload;
-    if (n % 3 == 0) payload = iPicture + UserData(placeholder) + Slice();
+    if (n % 3 == 0) payload = iPicture + userData + Slice();
     for (const Split& split : splits) {
-      if (n == split.packet) payload = splitting(split.head);
+      if (n == split.packet) payload = splitting(split.cut);
       if (n == split.packet + 1)
-        payload = Bytes(placeholder.begin() + static_cast<long>(split.head), placeholder.end()) + Slice();
+        payload = Bytes(userData.begin() + static_cast<long>(split.cut), userData.end()) + Slice();
     }
     if (payload.empty()) payload = Picture(3) + Slice();
     file = file + SvcdPack(0.5 * n, payload);
   }
-  ASSERT_EQ(file.size(), 10u * kMpegPacketSize);
+  ASSERT_EQ(file.size(), static_cast<size_t>(packs) * kMpegPacketSize);
   std::string path = Scratch("split.mpg");
   ASSERT_TRUE(WriteBytes(path, file));
 
   CVcdMpegSource source(&sink, path.c_str());
   ASSERT_EQ(kMpegScanOk, source.Scan(1, 1, "split"));
   const MpegStreamInfo& info = *source.GetStreamInfo();
-  ASSERT_EQ(10, info.packetCount);
+  ASSERT_EQ(packs, info.packetCount);
   ASSERT_NE(nullptr, info.video[0].apsList);
-  ASSERT_EQ(4, info.video[0].apsList->GetCount());  // packets 0, 3, 6, 9
-  // Every item counts: four with the I pictures, two whole and one split
-  // in each of the three splitting packs.
-  EXPECT_EQ(4 + 3 * 2, info.scanDataCount);
+  ASSERT_EQ(packs / 3 + 1, info.video[0].apsList->GetCount());  // packets 0, 3, 6, ...
+  // Every item counts: those with the I pictures, and two in each
+  // splitting pack, the whole one and the cut one.
+  const int splitCount = static_cast<int>(sizeof splits / sizeof *splits);
+  EXPECT_EQ(packs / 3 + 1 + 2 * splitCount, info.scanDataCount);
 
-  std::vector<Bytes> packets(10, Bytes(kMpegPacketSize));
-  for (int n = 0; n < 10; ++n) ASSERT_EQ(0, source.ReadPacket(n, packets[n].data(), NULL, 1)) << n;
+  std::vector<Bytes> packets(packs, Bytes(kMpegPacketSize));
+  for (int n = 0; n < packs; ++n) ASSERT_EQ(0, source.ReadPacket(n, packets[n].data(), NULL, 1)) << n;
   for (const Split& split : splits) {
     SCOPED_TRACE(split.packet);
     const Bytes& with = packets[split.packet];
@@ -389,13 +436,13 @@ TEST_F(MpegSourceTest, ScanItemsAcrossTwoPacksAreRewrittenWhole) {
     EXPECT_EQ(msf[0], expected[2]);
     EXPECT_EQ(msf[1] | 0x80, expected[3]);
     EXPECT_EQ(msf[2] | 0x80, expected[4]);
-    // The split item: its head ends the pack's video payload, its tail
+    // The cut user data: its head ends the pack's video payload, its tail
     // starts the next pack's, behind pack header, PES start and PES header.
     const size_t payloadStart = 14 + 6 + 8;
-    Bytes joined(with.end() - static_cast<long>(split.head), with.end());
+    Bytes joined(with.end() - static_cast<long>(split.cut), with.end());
     joined.insert(joined.end(), next.begin() + payloadStart,
-                  next.begin() + payloadStart + (kMpegScanDataSize - split.head));
-    EXPECT_EQ(expected, joined);
+                  next.begin() + payloadStart + static_cast<long>(userData.size() - split.cut));
+    EXPECT_EQ(UserData(expected), joined);
   }
   source.Release();
   remove(path.c_str());
@@ -477,8 +524,15 @@ TEST_F(MpegSourceTest, DamagedFilesScanUpToTheDamage) {
       {"garbage", Bytes(good.begin(), good.begin() + 12 * kMpegPacketSize), 12,
        "bad packet at packet #12 (stream byte offset 27888) -- remaining 5000 bytes of stream will "
        "be ignored"},
+      // A pack header whose version byte is the next pack's start code:
+      // what the scan takes for a pack, the reading takes for one too.
+      {"header without its version", Bytes(good.begin(), good.begin() + 3 * kMpegPacketSize), 3,
+       "bad packet at packet #3 (stream byte offset 6972) -- remaining 8 bytes of stream will be "
+       "ignored"},
   };
   rows[1].data.insert(rows[1].data.end(), 5000, 0x55);
+  const uint8_t twoPackCodes[] = {0, 0, 1, 0xBA, 0, 0, 1, 0xBA};
+  rows[2].data.insert(rows[2].data.end(), twoPackCodes, twoPackCodes + sizeof twoPackCodes);
   for (auto& row : rows) {
     SCOPED_TRACE(row.name);
     std::string path = Scratch(row.name);
@@ -490,7 +544,8 @@ TEST_F(MpegSourceTest, DamagedFilesScanUpToTheDamage) {
     EXPECT_EQ(1, listener.Count(kVcdMsgWarning, "bad packet at packet #"));
     EXPECT_EQ(1, listener.Count(kVcdMsgWarning, row.warning)) << listener.All();
     uint8_t packet[kMpegPacketSize];
-    EXPECT_EQ(0, source.ReadPacket(row.packets - 1, packet, NULL, 0));
+    for (int n = 0; n < source.GetStreamInfo()->packetCount; ++n)
+      EXPECT_EQ(0, source.ReadPacket(n, packet, NULL, 0)) << "packet " << n;
     remove(path.c_str());
   }
 }

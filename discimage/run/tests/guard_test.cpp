@@ -77,13 +77,20 @@ intptr_t FaultAtProgress(void*, unsigned int, uintptr_t wParam, intptr_t lParam)
   return 0;
 }
 
-// The threads a build starts end with it, also when a fault ended it: five
-// faulting builds leave the thread count where it was.
-TEST(Guard, ThreadsOfAFaultedBuildEndWithIt) {
+// The threads a build starts and the files it opens end with it, also when
+// a fault ended it: five faulting builds leave the thread count where it
+// was, and none leaves a file open (on Windows deny-write, so that nobody
+// could rewrite the user's MPEG file until the program ends).
+TEST(Guard, ThreadsAndFilesOfAFaultedBuildEndWithIt) {
   if (FixturesDir().empty()) GTEST_SKIP() << "QUORBEL_FIXTURES is not set";
   std::filesystem::path folder = test_support::FreshTestFolder();
   layout_test::ProjectSpec spec;
-  spec.sequences = {FixturePath("pal-vcd.mpg")};
+  const std::string movie = (folder / "movie.mpg").string();
+  ASSERT_TRUE(test_support::WriteBytes(movie, test_support::ReadBytes(FixturePath("pal-vcd.mpg"))));
+  spec.sequences = {movie};
+  spec.segment = movie;
+  spec.userFile = (folder / "readme.txt").string();
+  ASSERT_TRUE(test_support::WriteText(spec.userFile, "read me\n"));
   std::string xml = (folder / "vcd.xml").string();
   ASSERT_TRUE(test_support::WriteText(xml, layout_test::ProjectXml(spec)));
   VcdBuildParams params;
@@ -105,6 +112,8 @@ TEST(Guard, ThreadsOfAFaultedBuildEndWithIt) {
       g_trackStart = -1;
       EXPECT_EQ(VcdRunBuild(&window, 0xC000, FaultAtProgress, &params, NULL), kVcdResultException);
       EXPECT_EQ(g_faultPhase, 0) << "no fault came";
+      for (const std::string& input : {movie, spec.userFile, xml})
+        EXPECT_FALSE(test_support::FileHeldOpen(input)) << input << " after run " << run;
     }
     EXPECT_EQ(test_support::ThreadCountSettledAt(before), before);
   }
