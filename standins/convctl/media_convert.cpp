@@ -462,16 +462,22 @@ bool Converter::OpenVideoEncoder(bool interlaced, bool topFieldFirst) {
     v->flags |= AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME;
     v->field_order = topFieldFirst ? AV_FIELD_TT : AV_FIELD_BB;
   }
-  if (constant) {
-    // Twice the default steps: at the coarsest scale the encoder has, busy
-    // pictures (noise, scene changes) still fit a constant rate.
-    v->intra_matrix = static_cast<uint16_t*>(av_malloc(64 * sizeof(uint16_t)));
-    v->inter_matrix = static_cast<uint16_t*>(av_malloc(64 * sizeof(uint16_t)));
-    if (v->intra_matrix == nullptr || v->inter_matrix == nullptr) return false;
-    for (int i = 0; i < 64; ++i) {
-      v->intra_matrix[i] = static_cast<uint16_t>(kMpeg1Intra[i] * 2);
-      v->inter_matrix[i] = 32;
-    }
+  // Twice the default steps: at the coarsest scale the encoder has, busy
+  // pictures (noise, scene changes) still fit the rate and the decoder's
+  // buffer. Ordinary pictures lose nothing: the encoder picks a finer scale.
+  v->intra_matrix = static_cast<uint16_t*>(av_malloc(64 * sizeof(uint16_t)));
+  v->inter_matrix = static_cast<uint16_t*>(av_malloc(64 * sizeof(uint16_t)));
+  if (v->intra_matrix == nullptr || v->inter_matrix == nullptr) return false;
+  for (int i = 0; i < 64; ++i) {
+    v->intra_matrix[i] = static_cast<uint16_t>(kMpeg1Intra[i] * 2);
+    v->inter_matrix[i] = 32;
+  }
+  if (t_.mpegVersion == 2) {
+    // MPEG-2's non-linear scale reaches 112 where the linear one stops at
+    // 62, and is finer at the low end (index 1 is a step of 1).
+    av_opt_set_int(v->priv_data, "non_linear_quant", 1, 0);
+    v->qmin = 1;
+    v->qmax = 28;  // the most FFmpeg allows it; its buffer check goes on to 31
   }
   if (t_.mpegVersion == 2 && t_.width == 480) av_opt_set_int(v->priv_data, "scan_offset", 1, 0);  // SVCD
   if (avcodec_open2(v, venc, nullptr) < 0) return false;

@@ -178,11 +178,14 @@ Seen Watch(const std::string& path) {
   return seen;
 }
 
-// Pictures of a constant-rate MPEG-1 video stream that would reach a
-// decoder after their decoding time: the stream's bits arrive at the rate,
-// the first picture is decoded after its vbv_delay, each next one a
-// picture time later (in stream order).
-int LatePictures(const std::string& path, double rate, double fps) {
+// Pictures of an MPEG video stream that would reach the decoder after their
+// decoding time: its buffer ran dry. Bits arrive at the rate while the
+// buffer has room; each picture is decoded a picture time after the one
+// before (in stream order). A constant-rate stream names when its first
+// picture is decoded (vbv_delay); a variable-rate one (vbv_delay 0xFFFF)
+// starts with a full buffer, so no stretch of its pictures may carry more
+// than the rate times their time plus the buffer.
+int LatePictures(const std::string& path, double rate, double bufferBits, double fps) {
   Bytes data = ReadBytes(path);
   std::vector<size_t> starts;  // where each picture's headers begin
   std::vector<size_t> pictures;
@@ -200,11 +203,21 @@ int LatePictures(const std::string& path, double rate, double fps) {
   if (pictures.empty()) return -1;
   const uint8_t* h = &data[pictures[0] + 4];
   int vbvDelay = ((h[1] & 7) << 13) | (h[2] << 5) | (h[3] >> 3);
-  double first = vbvDelay / 90000.0 + pictures[0] * 8.0 / rate;
   int late = 0;
+  if (vbvDelay != 0xFFFF) {
+    double first = vbvDelay / 90000.0 + pictures[0] * 8.0 / rate;
+    for (size_t n = 0; n < pictures.size(); ++n) {
+      size_t end = n + 1 < starts.size() ? starts[n + 1] : data.size();
+      if (end * 8.0 / rate > first + n / fps + 1e-6) ++late;
+    }
+    return late;
+  }
+  double fullness = bufferBits;
   for (size_t n = 0; n < pictures.size(); ++n) {
     size_t end = n + 1 < starts.size() ? starts[n + 1] : data.size();
-    if (end * 8.0 / rate > first + n / fps + 1e-6) ++late;
+    double bits = (end - (n == 0 ? 0 : starts[n])) * 8.0;
+    if (bits > fullness + 1e-6) ++late;
+    fullness = std::min(bufferBits, std::max(0.0, fullness - bits) + rate / fps);
   }
   return late;
 }
@@ -291,7 +304,7 @@ TEST_P(Road, EveryKindMakesItsDisc) {
     // decoder buffer holds at the start).
     double videoBits = FileSize(video) * 8.0;
     EXPECT_LE(videoBits, p.maxVideoBits * report.seconds + p.bufferBits) << "video rate";
-    if (p.muxFormat == 1) EXPECT_EQ(0, LatePictures(video, p.maxVideoBits, p.rate)) << "the constant rate's buffer ran dry";
+    EXPECT_EQ(0, LatePictures(video, p.maxVideoBits, p.bufferBits, p.rate)) << "the decoder's buffer ran dry";
 
     MuxJob mux;
     mux.formatCode = p.muxFormat;
@@ -346,6 +359,33 @@ INSTANTIATE_TEST_SUITE_P(Profiles, Road, ::testing::ValuesIn(kProfiles),
                          [](const ::testing::TestParamInfo<Profile>& info) {
                            return std::string("profile") + std::to_string(info.param.number);
                          });
+
+// Four seconds of TV snow in a 20 s clip, the hardest pictures there are:
+// a VCD's, an SVCD's and a DVD's video still never need more than their
+// rate and buffer give.
+TEST(RoadBuffer, SnowStaysWithinTheRateAndBuffer) {
+  if (Kind("x").empty()) GTEST_SKIP() << "QUORBEL_CONVCTL_KINDS not set";
+  const Profile profiles[] = {
+      {2, "VCD PAL", 1, 352, 288, 25, 1150000, 40 * 1024 * 8},
+      {4, "SVCD NTSC", 4, 480, 480, 30000.0 / 1001, 2500000, 224 * 1024 * 8},
+      {5, "SVCD PAL", 4, 480, 576, 25, 2500000, 224 * 1024 * 8},
+      {6, "DVD NTSC", 8, 720, 480, 30000.0 / 1001, 8000000, 224 * 1024 * 8},
+      {7, "DVD PAL", 8, 720, 576, 25, 8000000, 224 * 1024 * 8},
+  };
+  for (const Profile& p : profiles) {
+    SCOPED_TRACE(p.name);
+    ConvertRequest request;
+    const std::string input = Kind("snow.mp4");
+    request.input = input.c_str();
+    request.videoOutput = "snow_vid.mpg";
+    request.audioOutput = "snow_aud.mpg";
+    ASSERT_TRUE(TargetForProfile(p.number, p.muxFormat == 8 ? 6000 : 0, 0, false, false, &request.target));
+    Recorder recorder;
+    std::string reason;
+    ASSERT_EQ(kClipOk, ConvertClip(request, &recorder, nullptr, &reason)) << reason;
+    EXPECT_EQ(0, LatePictures("snow_vid.mpg", p.maxVideoBits, p.bufferBits, p.rate)) << "the decoder's buffer ran dry";
+  }
+}
 
 // Stop is seen between any two pictures: on a file whose second picture
 // comes an hour after its first, a stop asked for after 5 s of output ends

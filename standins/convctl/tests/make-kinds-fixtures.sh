@@ -22,6 +22,8 @@
 #   editlist.mp4       a 6 s MP4 trimmed at 2.52 s (a picture's time) without
 #                      re-encoding: an edit list
 #   busy.mp4           8 s 640x480 of noise that changes with every picture
+#   snow.mp4           20 s 720x576 25 fps; TV snow (every pixel random, every
+#                      picture anew) from 8 s to 12 s
 #   cover.mp3          MP3 sound with cover art and no video
 #   hourgap.mkv        one picture at 0 s, the next at one hour; 1 s of sound
 # Existing files are kept; each is written under a temporary name first.
@@ -139,6 +141,13 @@ fi
 ffmpeg_once "$out/busy.mp4" -f lavfi -i "testsrc2=size=640x480:rate=25,noise=alls=100:allf=t+u" \
   -f lavfi -i "sine=frequency=440:sample_rate=48000" -t 8 -c:v libx264 -preset veryfast -crf 18 -pix_fmt yuv420p \
   -c:a aac -b:a 128k -ac 2 -f mp4
+
+# TV snow: every pixel of every picture random, 4 s in the middle of a clip.
+during="between(T\\,8\\,12)"
+ffmpeg_once "$out/snow.mp4" -f lavfi -i "testsrc2=size=720x576:rate=25,geq=\
+lum='if($during\\,random(1)*255\\,lum(X\\,Y))':cb='if($during\\,128\\,cb(X\\,Y))':cr='if($during\\,128\\,cr(X\\,Y))'" \
+  -f lavfi -i "sine=frequency=440:sample_rate=48000" -t 20 -c:v libx264 -preset veryfast -crf 20 -pix_fmt yuv420p \
+  -c:a aac -b:a 128k -f mp4
 
 # A music file: sound and its cover art.
 ffmpeg_once "$out/cover.mp3" -f lavfi -i "sine=frequency=440:sample_rate=44100" -f lavfi -i "testsrc2=size=300x300:rate=1" \
