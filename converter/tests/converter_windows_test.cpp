@@ -191,7 +191,7 @@ TEST_F(ConverterWindowsTest, ConversionControlIsThereButHidden) {
 // Only refused files: nothing listed, nothing selected.
 TEST_F(ConverterWindowsTest, AllFilesRefusedLeaveNoSelection) {
   CMessageBoxScript boxes;
-  ConverterMainDialog& main = MainWindow({Own("truncated.mp4"), Own("video-only.mpg")});
+  ConverterMainDialog& main = MainWindow({Own("truncated.mp4"), Own("audio-only.mp4")});
   EXPECT_EQ(0, main.List().GetItemCount());
   EXPECT_EQ(2, boxes.Count());
   EXPECT_EQ(-1, main.SelectedRow());

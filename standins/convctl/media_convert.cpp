@@ -116,12 +116,19 @@ bool OnlyCoverArt(const AVFormatContext* context) {
   return art;
 }
 
-// Why the file cannot be converted: "" when it can.
+bool HasStream(const AVFormatContext* context, AVMediaType type) {
+  for (unsigned i = 0; i < context->nb_streams; ++i)
+    if (context->streams[i]->codecpar->codec_type == type) return true;
+  return false;
+}
+
+// Why the file cannot be converted: "" when it can. A file without sound
+// gets silence; sound that cannot be decoded is not silently dropped.
 std::string Unusable(const AVFormatContext* context, int videoIndex, int audioIndex, double duration) {
   if (videoIndex < 0 && OnlyCoverArt(context))
     return "The file holds no video, only a still picture (cover art)";
   if (videoIndex < 0) return "The file holds no video that can be decoded";
-  if (audioIndex < 0) return "The file holds no audio that can be decoded";
+  if (audioIndex < 0 && HasStream(context, AVMEDIA_TYPE_AUDIO)) return "The file holds no audio that can be decoded";
   if (!(duration > 0)) return "The file's length is 0 or unknown";
   return std::string();
 }
@@ -194,6 +201,7 @@ bool ProbeMedia(const char* path, MediaInfo* info) {
   if (info->reason.empty()) info->reason = CutShort(fc, v, duration);
   if (!info->reason.empty()) return false;
   info->video = info->audio = true;
+  info->silent = a < 0;
   info->duration = duration;
   return true;
 }
@@ -848,8 +856,9 @@ int Converter::Run(ConvertReport* report) {
   if (!unusable.empty()) return Fail(kClipUnsupported, unusable);
   std::string cut = CutShort(fc, vIndex_, duration);
   if (!cut.empty()) return Fail(kClipCannotRead, cut);
-  if (!OpenDecoder(vIndex_, &vDec_) || !OpenDecoder(aIndex_, &aDec_))
+  if (!OpenDecoder(vIndex_, &vDec_) || (aIndex_ >= 0 && !OpenDecoder(aIndex_, &aDec_)))
     return Fail(kClipUnsupported, "The file's streams cannot be decoded");
+  audioDone_ = aIndex_ < 0;  // no sound: silence for the pictures' length
   if (!OpenAudioEncoder()) return Fail(kClipCannotWrite, "The audio encoder cannot be set up");
   zero_ = StartOf(fc);
   fps_ = static_cast<double>(t_.rateNum) / t_.rateDen;
@@ -882,7 +891,7 @@ int Converter::Run(ConvertReport* report) {
   if (result != kClipOk) return result;
   // A file whose streams both end well before its own length is cut short
   // or damaged; a video that ends before its sound is held.
-  if (!videoDone_ && !audioDone_ && reached_ < ClipLength() - 1.0)
+  if (!videoDone_ && (aIndex_ < 0 || !audioDone_) && reached_ < ClipLength() - 1.0)
     return Fail(kClipCannotRead, "The file ends after " + std::to_string(static_cast<int>(r_.start + reached_)) +
                                      " s of " + std::to_string(static_cast<int>(clipEnd_)) +
                                      " s: the file is cut short or damaged");

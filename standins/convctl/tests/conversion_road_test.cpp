@@ -254,6 +254,7 @@ struct FileKind {
   bool marked;                   // the light box shows which way is up
   int fields;                    // interlaced source: 1 top first, 2 bottom first; field rate 25 or 29.97
   double fieldRate;
+  bool silent = false;           // no sound: the disc's is silence
 };
 
 const FileKind kKinds[] = {
@@ -272,6 +273,7 @@ const FileKind kKinds[] = {
     {"interlaced.ts", 0, 0, 3, {}, 0, false, 1, 25},
     {"interlaced480.ts", 0, 0, 3, {}, 0, false, 2, 30000.0 / 1001},
     {"busy.mp4", 0, 0, 8, {}, 0, false, 0, 0},
+    {"silent.mp4", 0, 0, 4, {}, 16.0 / 9, true, 0, 0, true},
 };
 
 class Road : public ::testing::TestWithParam<Profile> {
@@ -330,6 +332,9 @@ TEST_P(Road, EveryKindMakesItsDisc) {
     EXPECT_EQ(dvd ? "ac3" : "mp2", seen.audioCodec);
     EXPECT_NEAR(k.length * p.rate, seen.pictures, 1.5);
     EXPECT_NEAR(k.length, seen.soundSeconds, 0.08);
+    if (k.silent) {
+      EXPECT_TRUE(seen.beeps.empty()) << "silence";
+    }
     for (double m : k.markers) {
       double at = m - k.start;
       double flash = Nearest(seen.flashes, at), beep = Nearest(seen.beeps, at);

@@ -25,6 +25,7 @@
 #   snow.mp4           20 s 720x576 25 fps; TV snow (every pixel random, every
 #                      picture anew) from 8 s to 12 s
 #   cover.mp3          MP3 sound with cover art and no video
+#   silent.mp4         4 s of pictures without sound (a screen recording)
 #   hourgap.mkv        one picture at 0 s, the next at one hour; 1 s of sound
 # Existing files are kept; each is written under a temporary name first.
 set -eu
@@ -153,6 +154,11 @@ lum='if($during\\,random(1)*255\\,lum(X\\,Y))':cb='if($during\\,128\\,cb(X\\,Y))
 ffmpeg_once "$out/cover.mp3" -f lavfi -i "sine=frequency=440:sample_rate=44100" -f lavfi -i "testsrc2=size=300x300:rate=1" \
   -t 3 -map 0:a -map 1:v -frames:v 1 -c:a libmp3lame -b:a 128k -c:v mjpeg -disposition:v attached_pic \
   -id3v2_version 3 -f mp3
+
+# Pictures without sound, as screen recorders and cameras without a
+# microphone make them.
+ffmpeg_once "$out/silent.mp4" -f lavfi -i "$(marked_video 640x360 30)" -t 4 -c:v libx264 -preset veryfast \
+  -pix_fmt yuv420p -an -f mp4
 
 # Two pictures an hour apart, and a second of sound.
 ffmpeg_once "$out/hourgap.mkv" -t 0.08 -f lavfi -i "$(marked_video 320x240 25)" -t 1 -f lavfi -i "$(marked_sound 48000)" \

@@ -103,7 +103,7 @@ TEST(MediaProbe, ReportsOrdinaryFilesAndRefusesTheRest) {
       {"clip.wmv", true, 2.0, 320, 240, 25, "wmv2"},
       {"clip.mov", true, 2.0, 240, 320, 25, "mjpeg"},
       {"pal-dvd.mpg", true, 3.0, 720, 576, 25, "mpeg2video"},
-      {"video-only.mp4", false, 0, 0, 0, 0, "no audio"},
+      {"video-only.mp4", true, 2.0, 320, 240, 25, "no audio"},  // silence is made for it
       {"audio-only.mp4", false, 0, 0, 0, 0, "no video"},
       {"truncated.mp4", false, 0, 0, 0, 0, "no video file"},
       {"truncated.avi", false, 0, 0, 0, 0, "cut short"},
@@ -165,6 +165,9 @@ TEST(MediaConvert, EachProfileGetsItsStreams) {
       {"clip.wmv", 2, 0, 0, "mpeg1video", 352, 288, 25, 44100, "mp2"},
       {"clip.mov", 5, 0, 0, "mpeg2video", 480, 576, 25, 44100, "mp2"},
       {"pal-dvd.mpg", 2, 0, 0, "mpeg1video", 352, 288, 25, 44100, "mp2"},
+      // Without sound: silence in the profile's sound, as long as the pictures.
+      {"video-only.mp4", 7, 0, 0, "mpeg2video", 720, 576, 25, 48000, "ac3"},
+      {"video-only.mpg", 4, 0, 0, "mpeg2video", 480, 480, 29.97, 44100, "mp2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " profile " + std::to_string(c.profile));
@@ -253,7 +256,6 @@ TEST(MediaConvert, FailuresAndCancelLeaveNothing) {
       {"truncated.mp4", 7, 0, -1, kClipCannotRead, "no video file"},
       {"corrupt.mp4", 2, 0, -1, kClipCannotRead, "no video file"},
       {"empty.mp4", 2, 0, -1, kClipCannotRead, "no video file"},
-      {"video-only.mp4", 2, 0, -1, kClipUnsupported, "no audio"},
       {"audio-only.mp4", 2, 0, -1, kClipUnsupported, "no video"},
       {"phone.mp4", 2, 10.0, -1, kClipNothingInRange, "after the end"},
       {"phone.mp4", 7, 0, 5, kClipCancelled, "stopped"},
