@@ -26,10 +26,12 @@ extern "C" {
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
 #include "standins/convctl/media_graphs.h"
+#include "standins/convctl/media_timeline.h"
 
 namespace convctl {
 
@@ -101,10 +103,6 @@ int BestStream(AVFormatContext* context, AVMediaType type, const AVCodec** decod
   return index;
 }
 
-double StartOf(const AVFormatContext* context) {
-  return context->start_time != AV_NOPTS_VALUE ? context->start_time / static_cast<double>(AV_TIME_BASE) : 0;
-}
-
 bool OnlyCoverArt(const AVFormatContext* context) {
   bool art = false;
   for (unsigned i = 0; i < context->nb_streams; ++i) {
@@ -124,42 +122,38 @@ bool HasStream(const AVFormatContext* context, AVMediaType type) {
 
 // Why the file cannot be converted: "" when it can. A file without sound
 // gets silence; sound that cannot be decoded is not silently dropped.
-std::string Unusable(const AVFormatContext* context, int videoIndex, int audioIndex, double duration) {
+std::string Unusable(const AVFormatContext* context, int videoIndex, int audioIndex) {
   if (videoIndex < 0 && OnlyCoverArt(context))
     return "The file holds no video, only a still picture (cover art)";
   if (videoIndex < 0) return "The file holds no video that can be decoded";
   if (audioIndex < 0 && HasStream(context, AVMEDIA_TYPE_AUDIO)) return "The file holds no audio that can be decoded";
-  if (!(duration > 0)) return "The file's length is 0 or unknown";
   return std::string();
-}
-
-double DurationOf(const AVFormatContext* context, int videoIndex) {
-  if (context->duration > 0) return context->duration / static_cast<double>(AV_TIME_BASE);
-  if (videoIndex >= 0) {
-    const AVStream* s = context->streams[videoIndex];
-    if (s->duration > 0) return s->duration * av_q2d(s->time_base);
-  }
-  return 0;
-}
-
-// A file whose header counts more pictures than it holds (an AVI cut off
-// before its end) is cut short: "" when it is whole.
-std::string CutShort(const AVFormatContext* context, int videoIndex, double duration) {
-  if (videoIndex < 0) return std::string();
-  const AVStream* s = context->streams[videoIndex];
-  double rate = s->avg_frame_rate.num > 0 && s->avg_frame_rate.den > 0 ? av_q2d(s->avg_frame_rate) : 0;
-  if (s->nb_frames <= 0 || !(rate > 0)) return std::string();
-  double announced = s->nb_frames / rate;
-  if (announced <= duration + 1.0) return std::string();
-  char text[160];
-  snprintf(text, sizeof text, "The video ends after %.1f s of the %.1f s its header gives: the file is cut short or damaged",
-           duration, announced);
-  return text;
 }
 
 const char* CodecName(const AVCodecParameters* p) {
   const AVCodecDescriptor* d = avcodec_descriptor_get(p->codec_id);
   return d != nullptr ? d->name : "unknown";
+}
+
+// The streams a file is converted from and the timeline they present:
+// kClipOk, or why not in *reason with kClipUnsupported (no usable streams
+// or length) or kClipCannotRead (cut short).
+struct Probed {
+  int video = -1, audio = -1;
+  Timeline timeline;
+};
+int ProbeStreams(const char* path, AVFormatContext* fc, Probed* probed, std::string* reason) {
+  const AVCodec* unused = nullptr;
+  probed->video = BestStream(fc, AVMEDIA_TYPE_VIDEO, &unused);
+  probed->audio = BestStream(fc, AVMEDIA_TYPE_AUDIO, &unused);
+  *reason = Unusable(fc, probed->video, probed->audio);
+  if (!reason->empty()) return kClipUnsupported;
+  if (!MeasureTimeline(path, fc, probed->video, probed->audio, &probed->timeline) || !(probed->timeline.length > 0)) {
+    *reason = "The file's length is 0 or unknown";
+    return kClipUnsupported;
+  }
+  *reason = CutShort(probed->timeline);
+  return reason->empty() ? kClipOk : kClipCannotRead;
 }
 
 }  // namespace
@@ -173,7 +167,6 @@ bool ProbeMedia(const char* path, MediaInfo* info) {
   const AVCodec* audioCodec = nullptr;
   int v = BestStream(fc, AVMEDIA_TYPE_VIDEO, &videoCodec);
   int a = BestStream(fc, AVMEDIA_TYPE_AUDIO, &audioCodec);
-  double duration = DurationOf(fc, v);
   char text[256];
   int n = snprintf(text, sizeof text, "%s:", fc->iformat->name);
   if (v >= 0) {
@@ -197,12 +190,11 @@ bool ProbeMedia(const char* path, MediaInfo* info) {
     snprintf(text + n, sizeof text - n, " no audio");
   }
   info->description = text;
-  info->reason = Unusable(fc, v, a, duration);
-  if (info->reason.empty()) info->reason = CutShort(fc, v, duration);
-  if (!info->reason.empty()) return false;
+  Probed probed;
+  if (ProbeStreams(path, fc, &probed, &info->reason) != kClipOk) return false;
   info->video = info->audio = true;
   info->silent = a < 0;
-  info->duration = duration;
+  info->duration = probed.timeline.length;
   return true;
 }
 
@@ -359,6 +351,7 @@ public:
       : r_(r), t_(r.target), observer_(observer), reason_(reason), video_(r.videoOutput), audio_(r.audioOutput) {}
   ~Converter() {
     if (fifo_ != nullptr) av_audio_fifo_free(fifo_);
+    ReleaseHeld();
   }
 
   int Run(ConvertReport* report);
@@ -372,6 +365,8 @@ private:
   bool OpenVideoEncoder(bool interlaced, bool topFieldFirst);
   bool OpenAudioEncoder();
   void Seek();
+  int PassOver(AVPacket* packet, bool* passed);
+  void ReleaseHeld();
   void ReadOrientation();
   // Feeds one packet (or the flush, packet nullptr) through a decoder.
   int Decode(Codec* codec, const AVPacket* packet, bool isVideo);
@@ -406,6 +401,12 @@ private:
   double clipEnd_ = 0;  // seconds from the file's start
   double fps_ = 25;
   double reached_ = 0;  // the furthest any stream got, seconds from the clip's start
+  std::unique_ptr<ClockMender> mender_;
+  // Passing over what comes before the clip in a file whose clock jumps.
+  static constexpr size_t kMostHeld = 256u << 20;
+  bool skipping_ = false;
+  std::vector<AVPacket*> held_;  // the video's packets since its last key picture
+  size_t heldBytes_ = 0;
   // Pictures.
   int rotation_ = 0;
   bool mirrored_ = false;
@@ -515,6 +516,42 @@ void Converter::Seek() {
     // Some files cannot seek: read from the start and drop what comes before.
     av_seek_frame(input_.context, -1, static_cast<int64_t>(zero_ * AV_TIME_BASE), AVSEEK_FLAG_BACKWARD);
   }
+}
+
+// Up to where the clip's decoding begins (a second before its start),
+// packets are passed over undecoded: the sound's dropped, the video's held
+// from its last key picture on, to be decoded from there. *passed says
+// whether this packet was taken so.
+int Converter::PassOver(AVPacket* packet, bool* passed) {
+  const AVStream* s = input_.context->streams[packet->stream_index];
+  int64_t stamp = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
+  bool early = stamp == AV_NOPTS_VALUE || stamp * av_q2d(s->time_base) - zero_ < r_.start - 1.0;
+  if (early) {
+    *passed = true;
+    if (packet->stream_index != vIndex_) return kClipOk;
+    if ((packet->flags & AV_PKT_FLAG_KEY) != 0) ReleaseHeld();
+    // A file without key pictures for very long is decoded from wherever
+    // the held packets could start.
+    if (heldBytes_ > kMostHeld) ReleaseHeld();
+    AVPacket* held = av_packet_clone(packet);
+    if (held == nullptr) return Fail(kClipCannotRead, "Out of memory");
+    held_.push_back(held);
+    heldBytes_ += static_cast<size_t>(packet->size);
+    return kClipOk;
+  }
+  *passed = false;
+  skipping_ = false;
+  int result = kClipOk;
+  for (AVPacket* held : held_)
+    if (result == kClipOk) result = Decode(&vDec_, held, true);
+  ReleaseHeld();
+  return result;
+}
+
+void Converter::ReleaseHeld() {
+  for (AVPacket* held : held_) av_packet_free(&held);
+  held_.clear();
+  heldBytes_ = 0;
 }
 
 // The display matrix stored with the video (phones): turned by a multiple
@@ -846,21 +883,29 @@ int Converter::Drain(AVCodecContext* encoder, OutputFile* file, int64_t* bytes) 
 
 int Converter::Run(ConvertReport* report) {
   if (!video_.Open() || !audio_.Open()) return Fail(kClipCannotWrite, "The output streams cannot be created");
+  // The timeline is measured on a file of its own (measuring reads where it
+  // needs); the conversion reads it afresh from its start.
+  Probed probed;
+  {
+    FormatInput measured;
+    if (OpenInput(r_.input, &measured, reason_) < 0) return kClipCannotRead;
+    std::string why;
+    int result = ProbeStreams(r_.input, measured.context, &probed, &why);
+    if (result != kClipOk) return Fail(result, why);
+  }
   if (OpenInput(r_.input, &input_, reason_) < 0) return kClipCannotRead;
   AVFormatContext* fc = input_.context;
   const AVCodec* unused = nullptr;
   vIndex_ = BestStream(fc, AVMEDIA_TYPE_VIDEO, &unused);
   aIndex_ = BestStream(fc, AVMEDIA_TYPE_AUDIO, &unused);
-  double duration = DurationOf(fc, vIndex_);
-  std::string unusable = Unusable(fc, vIndex_, aIndex_, duration);
-  if (!unusable.empty()) return Fail(kClipUnsupported, unusable);
-  std::string cut = CutShort(fc, vIndex_, duration);
-  if (!cut.empty()) return Fail(kClipCannotRead, cut);
+  if (vIndex_ != probed.video || aIndex_ != probed.audio) return Fail(kClipCannotRead, "The file changed while it was read");
+  mender_.reset(new ClockMender(fc));
+  const double duration = probed.timeline.length;
   if (!OpenDecoder(vIndex_, &vDec_) || (aIndex_ >= 0 && !OpenDecoder(aIndex_, &aDec_)))
     return Fail(kClipUnsupported, "The file's streams cannot be decoded");
   audioDone_ = aIndex_ < 0;  // no sound: silence for the pictures' length
   if (!OpenAudioEncoder()) return Fail(kClipCannotWrite, "The audio encoder cannot be set up");
-  zero_ = StartOf(fc);
+  zero_ = probed.timeline.start;
   fps_ = static_cast<double>(t_.rateNum) / t_.rateDen;
   clipEnd_ = r_.stop > r_.start ? std::min(r_.stop, duration) : duration;
   if (r_.start >= clipEnd_) return Fail(kClipNothingInRange, "The clip starts after the end of the file");
@@ -869,7 +914,10 @@ int Converter::Run(ConvertReport* report) {
     fc->streams[i]->discard = static_cast<int>(i) == vIndex_ || static_cast<int>(i) == aIndex_ ? AVDISCARD_DEFAULT
                                                                                                  : AVDISCARD_ALL;
   ReadOrientation();
-  Seek();
+  // A clock that starts again cannot be sought by time: the packets before
+  // the clip are passed over instead.
+  if (probed.timeline.jumps) skipping_ = r_.start > 0;
+  else Seek();
 
   Packet packet;
   int result = kClipOk;
@@ -882,8 +930,13 @@ int Converter::Run(ConvertReport* report) {
       if (error == AVERROR(EAGAIN)) continue;
       break;
     }
-    if (packet.packet->stream_index == vIndex_) result = Decode(&vDec_, packet.packet, true);
-    else if (packet.packet->stream_index == aIndex_) result = Decode(&aDec_, packet.packet, false);
+    const int index = packet.packet->stream_index;
+    if (index == vIndex_ || index == aIndex_) {
+      mender_->Mend(packet.packet);
+      bool passed = false;
+      if (skipping_) result = PassOver(packet.packet, &passed);
+      if (result == kClipOk && !passed) result = Decode(index == vIndex_ ? &vDec_ : &aDec_, packet.packet, index == vIndex_);
+    }
     av_packet_unref(packet.packet);
   }
   if (result == kClipOk && !videoDone_) result = Decode(&vDec_, nullptr, true);

@@ -274,6 +274,13 @@ const FileKind kKinds[] = {
     {"interlaced480.ts", 0, 0, 3, {}, 0, false, 2, 30000.0 / 1001},
     {"busy.mp4", 0, 0, 8, {}, 0, false, 0, 0},
     {"silent.mp4", 0, 0, 4, {}, 16.0 / 9, true, 0, 0, true},
+    // Each whole, by the timeline it presents.
+    {"offset.mp4", 0, 0, 6, {1, 3, 5}, 16.0 / 9, true, 0, 0},
+    {"longgop.mp4", 0, 0, 4.68, {7 - 5.32, 9 - 5.32}, 16.0 / 9, true, 0, 0},
+    {"million.mkv", 0, 0, 6, {1, 3, 5}, 16.0 / 9, true, 0, 0},
+    {"million.mkv", 2.5, 0, 3.5, {3, 5}, 16.0 / 9, true, 0, 0},
+    {"joined.ts", 0, 0, 6, {1, 4}, 352.0 / 288, true, 0, 0},
+    {"joined.ts", 3.5, 0, 2.5, {4}, 352.0 / 288, true, 0, 0},  // a clip after the clock started again
 };
 
 class Road : public ::testing::TestWithParam<Profile> {

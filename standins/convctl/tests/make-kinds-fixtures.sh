@@ -26,6 +26,12 @@
 #                      picture anew) from 8 s to 12 s
 #   cover.mp3          MP3 sound with cover art and no video
 #   silent.mp4         4 s of pictures without sound (a screen recording)
+#   offset.mp4         6 s whose timeline starts at 10 s
+#   longgop.mp4        a 10 s MP4 with 4 s GOPs trimmed at 5.32 s (a picture's time) without
+#                      re-encoding: its edit list hides 1.32 s of pictures
+#   million.mkv        6 s of Matroska whose clock starts at 1,000,000 s
+#   million-cut.mkv    its first half (cut short)
+#   joined.ts          two 3 s recordings joined: the clock starts again at 3 s
 #   hourgap.mkv        one picture at 0 s, the next at one hour; 1 s of sound
 # Existing files are kept; each is written under a temporary name first.
 set -eu
@@ -159,6 +165,39 @@ ffmpeg_once "$out/cover.mp3" -f lavfi -i "sine=frequency=440:sample_rate=44100" 
 # microphone make them.
 ffmpeg_once "$out/silent.mp4" -f lavfi -i "$(marked_video 640x360 30)" -t 4 -c:v libx264 -preset veryfast \
   -pix_fmt yuv420p -an -f mp4
+
+# Timelines that do not start at 0: an MP4 counting from 10 s, a Matroska
+# file from a million seconds, and an MP4 whose edit list hides the start of
+# a long GOP.
+ffmpeg_once "$out/offset.mp4" -f lavfi -i "$(marked_video 640x360 25)" -f lavfi -i "$(marked_sound 48000)" -t 6 \
+  -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac -b:a 96k -output_ts_offset 10 -f mp4
+ffmpeg_once "$out/million.mkv" -f lavfi -i "$(marked_video 640x360 25)" -f lavfi -i "$(marked_sound 48000)" -t 6 \
+  -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a ac3 -b:a 192k -output_ts_offset 1000000 -f matroska
+damaged_once() {
+  [ -s "$out/$1" ] && return 0
+  head -c $(($(wc -c < "$out/$2") / 2)) "$out/$2" > "$out/$1.tmp"
+  mv "$out/$1.tmp" "$out/$1"
+}
+damaged_once million-cut.mkv million.mkv
+if [ ! -s "$out/longgop.mp4" ]; then
+  ffmpeg_once "$out/longgop-whole.mp4.part" -f lavfi -i "$(marked_video 640x360 25)" -f lavfi -i "$(marked_sound 48000)" \
+    -t 10 -c:v libx264 -preset veryfast -pix_fmt yuv420p -g 100 -keyint_min 100 -sc_threshold 0 -c:a aac -b:a 96k -f mp4
+  ffmpeg -nostdin -v error -y -ss 5.32 -i "$out/longgop-whole.mp4.part" -c copy -f mp4 "$out/longgop.mp4.tmp"
+  rm -f "$out/longgop-whole.mp4.part"
+  mv "$out/longgop.mp4.tmp" "$out/longgop.mp4"
+fi
+
+# Two recordings joined end to end: the second's clock starts where the
+# first's did. Each has its marker at 1 s of its own clock.
+if [ ! -s "$out/joined.ts" ]; then
+  for n in 0 1; do
+    ffmpeg_once "$out/joined-$n.ts.part" -f lavfi -i "$(marked_video 352x288 25)" -f lavfi -i "$(marked_sound 48000)" \
+      -t 3 -c:v mpeg2video -b:v 2M -g 25 -c:a mp2 -b:a 192k -f mpegts
+  done
+  cat "$out/joined-0.ts.part" "$out/joined-1.ts.part" > "$out/joined.ts.tmp"
+  rm -f "$out"/joined-*.ts.part
+  mv "$out/joined.ts.tmp" "$out/joined.ts"
+fi
 
 # Two pictures an hour apart, and a second of sound.
 ffmpeg_once "$out/hourgap.mkv" -t 0.08 -f lavfi -i "$(marked_video 320x240 25)" -t 1 -f lavfi -i "$(marked_sound 48000)" \

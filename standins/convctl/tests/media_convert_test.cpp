@@ -63,6 +63,12 @@ StreamFacts ReadStream(const std::string& path) {
   return facts;
 }
 
+// A fixture of the control's own, or "kinds/" one of the road's.
+std::string Fixture(const std::string& name) {
+  if (name.rfind("kinds/", 0) == 0) return FixtureIn("QUORBEL_CONVCTL_KINDS", name.substr(6));
+  return Own(name);
+}
+
 // A conversion aimed at <stem>_vid.mpg and <stem>_aud.mpg in the working folder.
 struct Conversion {
   Conversion(const std::string& input, long profile, double start, double stop, const std::string& stem,
@@ -115,14 +121,18 @@ TEST(MediaProbe, ReportsOrdinaryFilesAndRefusesTheRest) {
       {"kinds/short-video.mp4", true, 4.0, 640, 360, 25, "h264"},
       {"kinds/editlist.mp4", true, 3.48, 640, 360, 25, "h264"},
       {"kinds/cover.mp3", false, 0, 0, 0, 0, "cover art"},
+      // The length each presents, whatever its clock counts from, whatever
+      // its edit list hides, across a clock that starts again.
+      {"kinds/offset.mp4", true, 6.0, 640, 360, 25, "h264"},
+      {"kinds/longgop.mp4", true, 4.68, 640, 360, 25, "h264"},
+      {"kinds/million.mkv", true, 6.0, 640, 360, 25, "h264"},
+      {"kinds/joined.ts", true, 6.0, 352, 288, 25, "mpeg2video"},
+      {"kinds/million-cut.mkv", false, 0, 0, 0, 0, "cut short"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string path = Own(c.name);
-    if (std::string(c.name).rfind("kinds/", 0) == 0) {
-      path = FixtureIn("QUORBEL_CONVCTL_KINDS", c.name + 6);
-      if (path.empty()) continue;
-    }
+    std::string path = Fixture(c.name);
+    if (path.empty()) continue;
     MediaInfo info;
     EXPECT_EQ(c.usable, ProbeMedia(path.c_str(), &info)) << info.reason;
     EXPECT_EQ(c.usable, info.video);
@@ -257,12 +267,14 @@ TEST(MediaConvert, FailuresAndCancelLeaveNothing) {
       {"corrupt.mp4", 2, 0, -1, kClipCannotRead, "no video file"},
       {"empty.mp4", 2, 0, -1, kClipCannotRead, "no video file"},
       {"audio-only.mp4", 2, 0, -1, kClipUnsupported, "no video"},
+      {"kinds/million-cut.mkv", 7, 0, -1, kClipCannotRead, "cut short"},
       {"phone.mp4", 2, 10.0, -1, kClipNothingInRange, "after the end"},
       {"phone.mp4", 7, 0, 5, kClipCancelled, "stopped"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Conversion job(Own(c.name), c.profile, c.start, 0, "media_bad");
+    if (Fixture(c.name).empty()) continue;
+    Conversion job(Fixture(c.name), c.profile, c.start, 0, "media_bad");
     Recorder recorder(c.cancelAfter);
     EXPECT_EQ(c.result, job.Run(&recorder)) << job.reason;
     EXPECT_NE(std::string::npos, job.reason.find(c.says)) << job.reason;
