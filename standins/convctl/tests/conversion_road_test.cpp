@@ -399,6 +399,47 @@ TEST(RoadBuffer, SnowStaysWithinTheRateAndBuffer) {
   }
 }
 
+// Splitting leaves clips of a few pictures (a film a little longer than
+// the clip length), and users pick short ranges: a clip of any length,
+// busy pictures or calm ones, makes streams that multiplex for its disc.
+TEST(RoadShortClips, AnyLengthMakesItsDisc) {
+  if (Kind("x").empty()) GTEST_SKIP() << "QUORBEL_CONVCTL_KINDS not set";
+  const Profile profiles[] = {
+      {2, "VCD PAL", 1, 352, 288, 25, 1150000, 40 * 1024 * 8},
+      {4, "SVCD NTSC", 4, 480, 480, 30000.0 / 1001, 2500000, 224 * 1024 * 8},
+      {5, "SVCD PAL", 4, 480, 576, 25, 2500000, 224 * 1024 * 8},
+      {6, "DVD NTSC", 8, 720, 480, 30000.0 / 1001, 8000000, 224 * 1024 * 8},
+      {7, "DVD PAL", 8, 720, 576, 25, 8000000, 224 * 1024 * 8},
+  };
+  const char* sources[] = {"busy.mp4", "holed.mkv"};
+  const double lengths[] = {0.04, 0.2, 0.6, 1.0};
+  for (const Profile& p : profiles)
+    for (const char* source : sources)
+      for (double length : lengths) {
+        SCOPED_TRACE(std::string(p.name) + " " + source + " " + std::to_string(length) + " s");
+        ConvertRequest request;
+        const std::string input = Kind(source);
+        request.input = input.c_str();
+        request.videoOutput = "short_vid.mpg";
+        request.audioOutput = "short_aud.mpg";
+        request.start = 2.0;
+        request.stop = 2.0 + length;
+        ASSERT_TRUE(TargetForProfile(p.number, p.muxFormat == 8 ? 6000 : 0, p.muxFormat == 8 ? 224 : 0, false, false,
+                                     &request.target));
+        Recorder recorder;
+        std::string reason;
+        ASSERT_EQ(kClipOk, ConvertClip(request, &recorder, nullptr, &reason)) << reason;
+        EXPECT_EQ(0, LatePictures("short_vid.mpg", p.maxVideoBits, p.bufferBits, p.rate)) << "the decoder's buffer ran dry";
+        MuxJob mux;
+        mux.formatCode = p.muxFormat;
+        mux.video = "short_vid.mpg";
+        mux.audio = "short_aud.mpg";
+        mux.output = "short.mpg";
+        MuxOutcome muxed;
+        EXPECT_EQ(0, RunMux(mux, &muxed)) << muxed.message;
+      }
+}
+
 // Stop is seen between any two pictures: on a file whose second picture
 // comes an hour after its first, a stop asked for after 5 s of output ends
 // the conversion there, not an hour of pictures later.
