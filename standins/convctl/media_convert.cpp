@@ -318,9 +318,9 @@ public:
     if (!kept_) remove(path_.c_str());
   }
   bool Open() const { return file_ != nullptr; }
-  bool Write(const AVPacket* p) {
-    if (file_ != nullptr && fwrite(p->data, 1, static_cast<size_t>(p->size), file_) != static_cast<size_t>(p->size))
-      failed_ = true;
+  bool Write(const AVPacket* p) { return Write(p->data, static_cast<size_t>(p->size)); }
+  bool Write(const uint8_t* data, size_t size) {
+    if (file_ != nullptr && fwrite(data, 1, size, file_) != size) failed_ = true;
     return !failed_;
   }
   bool Keep() {
@@ -344,6 +344,24 @@ const uint16_t kMpeg1Intra[64] = {8,  16, 19, 22, 26, 27, 29, 34, 16, 16, 22, 24
                                   19, 22, 26, 27, 29, 34, 34, 38, 22, 22, 26, 27, 29, 34, 37, 40,
                                   22, 26, 27, 29, 32, 35, 40, 48, 26, 27, 29, 32, 35, 40, 48, 58,
                                   26, 27, 29, 34, 38, 46, 56, 69, 27, 29, 35, 38, 46, 56, 69, 83};
+
+// The decoder's buffer as the encoder's rate control counts it: filled at
+// the rate while there is room, emptied by each coded picture. An encoder
+// started anew mid-stream begins where the one before left it.
+class DecoderBuffer {
+public:
+  bool Started() const { return size_ > 0; }
+  void Start(double bits, double size, double perPicture) {
+    fullness_ = bits;
+    size_ = size;
+    perPicture_ = perPicture;
+  }
+  void Take(int bytes) { fullness_ = std::min(size_, std::max(0.0, fullness_ - bytes * 8.0) + perPicture_); }
+  double Fullness() const { return fullness_; }
+
+private:
+  double fullness_ = 0, size_ = 0, perPicture_ = 0;  // bits
+};
 
 class Converter {
 public:
@@ -379,6 +397,7 @@ private:
   int DrainPictures();
   int EncodePicture(AVFrame* picture);
   int EndPictures();
+  int EndVideoSequence();
   // Sound.
   int OnSound(AVFrame* frame);
   int PushSound(AVFrame* frame, int64_t pts);
@@ -412,7 +431,10 @@ private:
   bool mirrored_ = false;
   PictureGraph pictures_;
   PictureInput pictureInput_;
-  bool fieldsChosen_ = false, keepFields_ = false;
+  bool fieldsSeen_ = false;       // the source has shown an interlaced picture
+  bool topFieldFirst_ = true;     // the first one's field order
+  bool encoderFields_ = false;    // the open video encoder codes fields
+  DecoderBuffer buffer_;          // the decoder's buffer as the video so far leaves it
   Frame before_;            // the latest picture before the clip, not yet shown
   bool haveBefore_ = false;
   double beforeTime_ = 0;
@@ -460,7 +482,10 @@ bool Converter::OpenVideoEncoder(bool interlaced, bool topFieldFirst) {
   // A constant rate starts with little in the decoder's buffer: what the
   // stream borrows there at the start is more than the rate, and the
   // multiplexer, counting the whole clip, finds no room for it in a short one.
-  v->rc_initial_buffer_occupancy = constant ? t_.vbvBits / 8 : t_.vbvBits * 3 / 4;
+  // A sequence after another starts from what the one before left there.
+  if (!buffer_.Started())
+    buffer_.Start(constant ? t_.vbvBits / 8 : t_.vbvBits * 3 / 4, t_.vbvBits, (constant ? t_.videoMinRate : t_.videoMaxRate) / fps_);
+  v->rc_initial_buffer_occupancy = std::max(1, static_cast<int>(buffer_.Fullness()));
   double display = t_.wide ? 16.0 / 9 : 4.0 / 3;
   av_reduce(&v->sample_aspect_ratio.num, &v->sample_aspect_ratio.den,
             static_cast<int64_t>(std::lround(display * t_.height * 1000)), static_cast<int64_t>(t_.width) * 1000,
@@ -489,7 +514,17 @@ bool Converter::OpenVideoEncoder(bool interlaced, bool topFieldFirst) {
     v->qmax = 28;  // the most FFmpeg allows it; its buffer check goes on to 31
   }
   if (t_.mpegVersion == 2 && t_.width == 480) av_opt_set_int(v->priv_data, "scan_offset", 1, 0);  // SVCD
+  if (nextSlot_ > 0) {
+    // A later sequence's GOP time codes go on from the pictures before it.
+    const int64_t perSecond = (t_.rateNum + t_.rateDen / 2) / t_.rateDen;
+    char timecode[32];
+    snprintf(timecode, sizeof timecode, "%02d:%02d:%02d:%02d", static_cast<int>(nextSlot_ / (perSecond * 3600) % 24),
+             static_cast<int>(nextSlot_ / (perSecond * 60) % 60), static_cast<int>(nextSlot_ / perSecond % 60),
+             static_cast<int>(nextSlot_ % perSecond));
+    av_opt_set(v->priv_data, "timecode", timecode, 0);
+  }
   if (avcodec_open2(v, venc, nullptr) < 0) return false;
+  encoderFields_ = interlaced;
   return true;
 }
 
@@ -628,8 +663,15 @@ int Converter::PushPicture(AVFrame* frame, double time) {
   input.format = frame->format;
   input.sampleAspect = av_guess_sample_aspect_ratio(input_.context, const_cast<AVStream*>(stream), frame);
   input.timeBase = stream->time_base;
-  input.interlaced = frame->interlaced_frame != 0;
-  input.topFieldFirst = frame->top_field_first != 0;
+  // Once the source has shown fields its pictures go the interlaced way: a
+  // path made anew whenever a broadcast's flags flicker would cost the
+  // deinterlacer its neighbours, and progressive pictures lose nothing there.
+  if (frame->interlaced_frame && !fieldsSeen_) {
+    fieldsSeen_ = true;
+    topFieldFirst_ = frame->top_field_first != 0;
+  }
+  input.interlaced = fieldsSeen_;
+  input.topFieldFirst = topFieldFirst_;
   AVRational rate = av_guess_frame_rate(input_.context, const_cast<AVStream*>(stream), nullptr);
   input.frameRate = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0;
   input.rotation = rotation_;
@@ -653,13 +695,12 @@ int Converter::StartPictures(const PictureInput& input, double boundary) {
     if (result != kClipOk) return result;
   }
   std::string error;
-  if (!pictures_.Build(input, t_, nextSlot_ / fps_, !fieldsChosen_ || keepFields_, &error))
+  if (!pictures_.Build(input, t_, nextSlot_ / fps_, &error))
     return Fail(kClipCannotRead, "The pictures cannot be converted: " + error);
-  if (!fieldsChosen_) {
-    fieldsChosen_ = true;
-    keepFields_ = pictures_.KeepsFields();
-  }
   pictureInput_ = input;
+  // Fields from here on that the encoder, started progressive, cannot
+  // flag: it ends its sequence and the next begins one that codes fields.
+  if (vEnc_.context != nullptr && pictures_.KeepsFields() && !encoderFields_) return EndVideoSequence();
   return kClipOk;
 }
 
@@ -677,7 +718,7 @@ int Converter::DrainPictures() {
 }
 
 int Converter::EncodePicture(AVFrame* picture) {
-  if (vEnc_.context == nullptr && !OpenVideoEncoder(keepFields_, pictures_.TopFieldFirst()))
+  if (vEnc_.context == nullptr && !OpenVideoEncoder(pictures_.KeepsFields(), pictures_.TopFieldFirst()))
     return Fail(kClipCannotWrite, "The MPEG video encoder cannot be set up");
   picture->pts = nextSlot_;
   picture->pict_type = AV_PICTURE_TYPE_NONE;
@@ -705,6 +746,19 @@ int Converter::EndPictures() {
   avcodec_send_frame(vEnc_.context, nullptr);
   int64_t bytes = 0;
   return Drain(vEnc_.context, &video_, &bytes);
+}
+
+// The encoder's last pictures, a sequence end code, and the encoder gone:
+// the next picture starts a new sequence with its own header.
+int Converter::EndVideoSequence() {
+  avcodec_send_frame(vEnc_.context, nullptr);
+  int64_t bytes = 0;
+  int result = Drain(vEnc_.context, &video_, &bytes);
+  if (result != kClipOk) return result;
+  static const uint8_t kSequenceEnd[4] = {0, 0, 1, 0xB7};
+  if (!video_.Write(kSequenceEnd, sizeof kSequenceEnd)) return Fail(kClipCannotWrite, "The stream cannot be written");
+  avcodec_free_context(&vEnc_.context);
+  return kClipOk;
 }
 
 // ---- Sound --------------------------------------------------------------------
@@ -875,6 +929,7 @@ int Converter::Drain(AVCodecContext* encoder, OutputFile* file, int64_t* bytes) 
     if (error == AVERROR(EAGAIN) || error == AVERROR_EOF) return kClipOk;
     if (error < 0) return Fail(kClipCannotWrite, "The encoder failed (" + ErrorText(error) + ")");
     *bytes += packet.packet->size;
+    if (file == &video_) buffer_.Take(packet.packet->size);
     bool ok = file->Write(packet.packet);
     av_packet_unref(packet.packet);
     if (!ok) return Fail(kClipCannotWrite, "The stream cannot be written");

@@ -64,25 +64,25 @@ struct PictureInput {
   int format = -1;                // AVPixelFormat
   AVRational sampleAspect{1, 1};
   AVRational timeBase{1, 90000};  // of the pts pushed
-  bool interlaced = false;
+  bool interlaced = false;        // the source has shown fields (its pictures go the interlaced way)
   bool topFieldFirst = true;
   double frameRate = 0;           // the source's, 0 when unknown
   int rotation = 0;               // clockwise degrees the display turns the picture: 0, 90, 180, 270
   bool mirrored = false;          // the display mirrors it left to right (before turning it)
   bool operator==(const PictureInput& o) const {
     return width == o.width && height == o.height && format == o.format &&
-           av_cmp_q(sampleAspect, o.sampleAspect) == 0;
+           av_cmp_q(sampleAspect, o.sampleAspect) == 0 && interlaced == o.interlaced;
   }
 };
 
 class PictureGraph : public FilterGraph {
 public:
   // The graph for pictures of this input, whose first output picture is at
-  // startSeconds of the clip. Interlaced pictures stay interlaced when
-  // mayKeepFields and the target keeps their lines and field rate; else they
-  // are deinterlaced before scaling.
-  bool Build(const PictureInput& input, const TargetFormat& target, double startSeconds, bool mayKeepFields,
-             std::string* error);
+  // startSeconds of the clip. Interlaced pictures stay interlaced when the
+  // target keeps their lines and field rate (then every picture is flagged
+  // as two fields); else each picture flagged interlaced is deinterlaced
+  // before scaling.
+  bool Build(const PictureInput& input, const TargetFormat& target, double startSeconds, std::string* error);
   bool KeepsFields() const { return keepsFields_; }
   bool TopFieldFirst() const { return topFieldFirst_; }
 

@@ -47,6 +47,7 @@ struct Seen {
   double soundSeconds = 0;
   int interlaced = 0;           // pictures coded as two fields
   int topFirst = 0;             // of those, top field first
+  std::vector<double> brightest;  // each picture's brightest column (mean luma of its middle rows)
   // A picture away from any flash: where its content lies and where the box is.
   int left = -1, top = -1, right = -1, bottom = -1;
   double boxX = -1, boxY = -1;  // the light box's centre, 0-1 across the content
@@ -92,6 +93,19 @@ double MiddleLuma(const AVFrame* f) {
   return n > 0 ? sum / n : 0;
 }
 
+// A white bar on black shows whole where this is near white; where two
+// fields of a moving bar were blended it shows twice, at half the light.
+double BrightestColumn(const AVFrame* f) {
+  double best = 0;
+  const int top = f->height * 2 / 5, bottom = f->height * 3 / 5;
+  for (int col = 0; col < f->width; ++col) {
+    double sum = 0;
+    for (int row = top; row < bottom; ++row) sum += f->data[0][row * f->linesize[0] + col];
+    best = std::max(best, sum / (bottom - top));
+  }
+  return best;
+}
+
 Seen Watch(const std::string& path) {
   Seen seen;
   AVFormatContext* fc = nullptr;
@@ -135,6 +149,7 @@ Seen Watch(const std::string& path) {
         if (flash && !inFlash) flashTimes.push_back(t);
         inFlash = flash;
         if (seen.pictures == 8) LookAtPicture(frame, &seen);
+        seen.brightest.push_back(BrightestColumn(frame));
       } else {
         if (std::isnan(soundStart)) soundStart = t;
         seen.soundSeconds += static_cast<double>(frame->nb_samples) / frame->sample_rate;
@@ -255,6 +270,7 @@ struct FileKind {
   int fields;                    // interlaced source: 1 top first, 2 bottom first; field rate 25 or 29.97
   double fieldRate;
   bool silent = false;           // no sound: the disc's is silence
+  double fieldsFrom = 0;         // interlaced source: the clip's second from which it is
 };
 
 const FileKind kKinds[] = {
@@ -272,6 +288,9 @@ const FileKind kKinds[] = {
     {"editlist.mp4", 0, 0, 3.48, {3 - 2.52, 5 - 2.52}, 16.0 / 9, true, 0, 0},
     {"interlaced.ts", 0, 0, 3, {}, 0, false, 1, 25},
     {"interlaced480.ts", 0, 0, 3, {}, 0, false, 2, 30000.0 / 1001},
+    // Progressive for 2 s, then interlaced: a white bar that moves by more
+    // than its width from one field to the next.
+    {"mixed.ts", 0, 0, 4, {}, 0, false, 1, 25, false, 2.0},
     {"busy.mp4", 0, 0, 8, {}, 0, false, 0, 0},
     {"silent.mp4", 0, 0, 4, {}, 16.0 / 9, true, 0, 0, true},
     // Each whole, by the timeline it presents.
@@ -361,8 +380,16 @@ TEST_P(Road, EveryKindMakesItsDisc) {
     }
     if (k.fields != 0) {
       bool keep = p.number != 2 && p.height == (k.fields == 1 ? 576 : 480) && std::fabs(p.rate - k.fieldRate) < 0.01;
-      EXPECT_EQ(keep ? seen.pictures : 0, seen.interlaced) << "pictures coded as fields";
-      if (keep) EXPECT_EQ(k.fields == 1 ? seen.pictures : 0, seen.topFirst) << "field order";
+      const int fielded = static_cast<int>(std::lround((k.length - k.fieldsFrom) * p.rate));
+      EXPECT_NEAR(keep ? fielded : 0, seen.interlaced, 1) << "pictures coded as fields";
+      if (keep) EXPECT_EQ(k.fields == 1 ? seen.interlaced : 0, seen.topFirst) << "field order";
+      if (!keep && k.fieldsFrom > 0) {
+        // Deinterlaced as soon as the fields come: the bar is whole.
+        int blended = 0;
+        for (size_t n = static_cast<size_t>((k.fieldsFrom + 0.2) * p.rate); n < seen.brightest.size(); ++n)
+          if (seen.brightest[n] < 190) ++blended;
+        EXPECT_EQ(0, blended) << "pictures whose fields are blended";
+      }
     }
   }
 }

@@ -18,6 +18,8 @@
 #   vfr.mkv            6 s at a variable rate (50 fps with pictures left out)
 #   interlaced.ts      3 s 720x576 (4:3) 25 fps interlaced MPEG-2, top field first
 #   interlaced480.ts   3 s 720x480 (4:3) 29.97 fps interlaced MPEG-2, bottom field first
+#   mixed.ts           4 s 720x576 MPEG-2: 2 s progressive, then 2 s interlaced
+#                      (top field first); a white bar on black moving 40 pixels a field
 #   short-video.mp4    pictures for 2 s, sound for 4 s
 #   editlist.mp4       a 6 s MP4 trimmed at 2.52 s (a picture's time) without
 #                      re-encoding: an edit list
@@ -128,6 +130,24 @@ ffmpeg_once "$out/interlaced.ts" -f lavfi -i "testsrc2=size=720x576:rate=50,tint
 ffmpeg_once "$out/interlaced480.ts" -f lavfi -i "testsrc2=size=720x480:rate=60000/1001,tinterlace=mode=interleave_bottom,setsar=8/9" \
   -f lavfi -i "sine=frequency=440:sample_rate=48000" -t 3 -c:v mpeg2video -b:v 6M -flags +ildct+ilme -top 0 \
   -c:a mp2 -b:a 192k -f mpegts
+
+# A broadcast that starts with film and turns interlaced: one transport
+# stream, progressive pictures for 2 s, then interlaced ones.
+mixed_part() {
+  n=$1 rate=$2 fields=$3
+  shift 3
+  ffmpeg_once "$out/mixed-$n.ts.part" -f lavfi -i "color=black:s=720x576:r=$rate[b];color=white:s=16x576:r=$rate[w];\
+[b][w]overlay=x='mod((t+$((n * 2)))*2000\,704)':y=0:eval=frame$fields,setsar=16/15" \
+    -f lavfi -i "sine=frequency=440:sample_rate=48000" -t 2 -c:v mpeg2video -b:v 6M "$@" -c:a mp2 -b:a 192k \
+    -output_ts_offset $((n * 2)) -f mpegts
+}
+if [ ! -s "$out/mixed.ts" ]; then
+  mixed_part 0 25 ""
+  mixed_part 1 50 ",tinterlace=mode=interleave_top" -flags +ildct+ilme -top 1
+  cat "$out/mixed-0.ts.part" "$out/mixed-1.ts.part" > "$out/mixed.ts.tmp"
+  rm -f "$out"/mixed-*.ts.part
+  mv "$out/mixed.ts.tmp" "$out/mixed.ts"
+fi
 
 # The video ends at 2 s, the sound goes on to 4 s.
 ffmpeg_once "$out/short-video.mp4" -t 2 -f lavfi -i "$(marked_video 640x360 25)" -t 4 -f lavfi -i "$(marked_sound 48000)" \
