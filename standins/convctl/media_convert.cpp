@@ -126,6 +126,13 @@ std::string Unusable(const AVFormatContext* context, int videoIndex, int audioIn
   if (videoIndex < 0 && OnlyCoverArt(context))
     return "The file holds no video, only a still picture (cover art)";
   if (videoIndex < 0) return "The file holds no video that can be decoded";
+  const AVCodecParameters* picture = context->streams[videoIndex]->codecpar;
+  if (picture->width < 2 || picture->height < 2) {
+    char text[96];
+    snprintf(text, sizeof text, "The video's pictures are %dx%d pixels, too small to convert", picture->width,
+             picture->height);
+    return text;
+  }
   if (audioIndex < 0 && HasStream(context, AVMEDIA_TYPE_AUDIO)) return "The file holds no audio that can be decoded";
   return std::string();
 }

@@ -21,6 +21,7 @@
 #   empty.mp4          no bytes
 #   job.mp4            3 s 640x360 H.264/AAC (the suite's job test)
 #   job.avi            2 s 320x240 MPEG-4 part 2 with MP3 in AVI
+#   line.mkv flat.mkv  1 s of pictures 1 pixel wide (1x240) or high (320x1)
 #   <name>.mpg.duration  ffprobe's duration of each DVD stream
 # Existing files are kept; each is written under a temporary name first.
 set -eu
@@ -58,6 +59,8 @@ make video-only.mp4 320x240 25 2 mp4 -c:v libx264 -preset veryfast -an
 make audio-only.mp4 320x240 25 2 mp4 -vn -c:a aac
 make job.mp4 640x360 30 3 mp4 -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac -b:a 96k
 make job.avi 320x240 25 2 avi -c:v mpeg4 -c:a libmp3lame
+make line.mkv 1x240 25 1 matroska -c:v ffv1 -c:a pcm_s16le
+make flat.mkv 320x1 25 1 matroska -c:v ffv1 -c:a pcm_s16le
 
 # Damaged files, cut or overwritten from the good ones.
 damaged() {

@@ -116,6 +116,8 @@ TEST(MediaProbe, ReportsOrdinaryFilesAndRefusesTheRest) {
       {"corrupt.mp4", false, 0, 0, 0, 0, "no video file"},
       {"empty.mp4", false, 0, 0, 0, 0, "no video file"},
       {"no-such-file.mp4", false, 0, 0, 0, 0, "cannot be opened"},
+      {"line.mkv", false, 0, 0, 0, 0, "1x240 pixels, too small"},
+      {"flat.mkv", false, 0, 0, 0, 0, "320x1 pixels, too small"},
       // Kinds of ordinary files: sound longer than the pictures, a trimmed
       // MP4 (its presented length), a music file's cover art.
       {"kinds/short-video.mp4", true, 4.0, 640, 360, 25, "h264"},
@@ -267,6 +269,7 @@ TEST(MediaConvert, FailuresAndCancelLeaveNothing) {
       {"corrupt.mp4", 2, 0, -1, kClipCannotRead, "no video file"},
       {"empty.mp4", 2, 0, -1, kClipCannotRead, "no video file"},
       {"audio-only.mp4", 2, 0, -1, kClipUnsupported, "no video"},
+      {"line.mkv", 7, 0, -1, kClipUnsupported, "too small"},
       {"kinds/million-cut.mkv", 7, 0, -1, kClipCannotRead, "cut short"},
       {"phone.mp4", 2, 10.0, -1, kClipNothingInRange, "after the end"},
       {"phone.mp4", 7, 0, 5, kClipCancelled, "stopped"},
