@@ -801,11 +801,8 @@ int Converter::OnSound(AVFrame* frame) {
     int64_t first = av_rescale(samplesTaken_, input.sampleRate, t_.sampleRate);
     if (!sound_.Build(input, t_.sampleRate, aEnc_.context->sample_fmt, first, &error))
       return Fail(kClipCannotRead, "The audio cannot be converted: " + error);
-    av_channel_layout_uninit(&soundInput_.layout);
     soundInput_ = input;
-    av_channel_layout_copy(&soundInput_.layout, &input.layout);
   }
-  av_channel_layout_uninit(&input.layout);
   // A long hole (or a late start) is filled here, a piece at a time; the
   // graph fills short ones.
   if (inClip - soundEnd_ > 0.5) {

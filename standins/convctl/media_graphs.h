@@ -91,11 +91,25 @@ private:
   bool topFieldFirst_ = true;
 };
 
-// How the decoded sound is laid out.
+// How the decoded sound is laid out. Each copy owns its layout: a custom
+// one carries a channel map of its own, copied deeply and freed once.
 struct SoundInput {
   int sampleRate = 0;
   int format = -1;  // AVSampleFormat
   AVChannelLayout layout{};
+  SoundInput() = default;
+  SoundInput(const SoundInput& o) : sampleRate(o.sampleRate), format(o.format) {
+    av_channel_layout_copy(&layout, &o.layout);
+  }
+  SoundInput& operator=(const SoundInput& o) {
+    if (this != &o) {
+      sampleRate = o.sampleRate;
+      format = o.format;
+      av_channel_layout_copy(&layout, &o.layout);
+    }
+    return *this;
+  }
+  ~SoundInput() { av_channel_layout_uninit(&layout); }
   bool operator==(const SoundInput& o) const {
     return sampleRate == o.sampleRate && format == o.format && av_channel_layout_compare(&layout, &o.layout) == 0;
   }

@@ -18,6 +18,7 @@ extern "C" {
 #include "discimage/tests/test_paths.h"
 #include "discimage/tests/test_support.h"
 #include "standins/convctl/media_convert.h"
+#include "standins/convctl/media_graphs.h"
 #include "standins/convctl/tests/clip_test_support.h"
 
 using namespace convctl;
@@ -288,6 +289,33 @@ TEST(MediaConvert, FailuresAndCancelLeaveNothing) {
   Recorder recorder;
   EXPECT_EQ(kClipCannotWrite, unwritable.Run(&recorder));
   EXPECT_NE(std::string::npos, unwritable.reason.find("cannot be created")) << unwritable.reason;
+}
+
+// The sound path keeps the decoded sound's shape to see when it changes. A
+// custom channel layout (newer MOV files carry them) holds a map of its
+// own: each kept copy owns one, so that each is freed once.
+TEST(SoundPath, KeptInputOwnsItsChannelMap) {
+  SoundInput decoded;
+  decoded.sampleRate = 48000;
+  decoded.format = AV_SAMPLE_FMT_FLTP;
+  decoded.layout.order = AV_CHANNEL_ORDER_CUSTOM;
+  decoded.layout.nb_channels = 3;
+  decoded.layout.u.map = static_cast<AVChannelCustom*>(av_calloc(3, sizeof(AVChannelCustom)));
+  ASSERT_NE(nullptr, decoded.layout.u.map);
+  decoded.layout.u.map[0].id = AV_CHAN_FRONT_RIGHT;
+  decoded.layout.u.map[1].id = AV_CHAN_FRONT_LEFT;
+  decoded.layout.u.map[2].id = AV_CHAN_LOW_FREQUENCY;
+  SoundInput kept;
+  kept = decoded;
+  EXPECT_TRUE(kept == decoded);
+  EXPECT_NE(decoded.layout.u.map, kept.layout.u.map) << "the map is shared";
+  {
+    SoundInput passing(kept);
+    EXPECT_NE(kept.layout.u.map, passing.layout.u.map) << "the map is shared";
+  }
+  kept = kept;
+  ASSERT_EQ(AV_CHANNEL_ORDER_CUSTOM, kept.layout.order);
+  EXPECT_EQ(AV_CHAN_FRONT_LEFT, kept.layout.u.map[1].id);
 }
 
 // A program stream is copied only when all of it fits the profile's disc;
