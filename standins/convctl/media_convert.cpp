@@ -201,6 +201,7 @@ bool ProbeMedia(const char* path, MediaInfo* info) {
   if (ProbeStreams(path, fc, &probed, &info->reason) != kClipOk) return false;
   info->video = info->audio = true;
   info->silent = a < 0;
+  info->clockJumps = probed.timeline.jumps;
   info->duration = probed.timeline.length;
   return true;
 }

@@ -17,6 +17,7 @@ struct MediaInfo {
   bool video = false;       // a video stream we can decode
   bool audio = false;       // sound for the disc: an audio stream we can decode, or silence
   bool silent = false;      // the file has no audio stream: the disc gets silence
+  bool clockJumps = false;  // its clock starts again somewhere (recordings joined)
   double duration = 0;      // seconds; 0 when unknown
   double frameRate = 0;     // frames per second
   int width = 0, height = 0;

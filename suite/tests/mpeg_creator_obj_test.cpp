@@ -191,6 +191,7 @@ TEST_F(ConversionControlTest, GetFileInfoProbesRealFiles) {
       {Own("lpcm-dvd.mpg"), 3.0, TRUE, TRUE},
       {Own("video-only.mpg"), 3.0, TRUE, TRUE},  // no sound: converted with silence
       {Own("video-only.mp4"), 2.0, TRUE, TRUE},
+      {Own("joined-vcd.mpg"), 6.0, TRUE, TRUE},  // all of it, though its clock starts again
       {Own("truncated.mp4"), -1, FALSE, FALSE},
       {Own("empty.mp4"), -1, FALSE, FALSE},
       {OutputFolder() + "no-such-file.mpg", -1, FALSE, FALSE},
@@ -441,6 +442,7 @@ TEST_F(ConversionControlTest, OtherSourcesAreConvertedForTheProfile) {
       {Own("clip.wmv"), 1, "MPEG-1 video 352x240 29.97 fps"},
       {Own("video-only.mpg"), 2, "MPEG-1 video 352x288"},                              // silence for no sound
       {Own("video-only.mp4"), 7, "AC-3 audio 48000 Hz"},
+      {Own("joined-vcd.mpg"), 2, "MPEG-1 video 352x288"},  // fits, but its clock starts again
   };
   for (const Case& c : cases) {
     dlg_.errors.clear();

@@ -103,6 +103,7 @@ TEST(MediaProbe, ReportsOrdinaryFilesAndRefusesTheRest) {
     int width, height;
     double rate;
     const char* says;  // in the description (usable) or the reason
+    bool jumps = false;  // its clock starts again
   } cases[] = {
       {"phone.mp4", true, 4.0, 640, 360, 30, "h264"},
       {"clip.avi", true, 4.0, 320, 240, 25, "mpeg4"},
@@ -129,7 +130,8 @@ TEST(MediaProbe, ReportsOrdinaryFilesAndRefusesTheRest) {
       {"kinds/offset.mp4", true, 6.0, 640, 360, 25, "h264"},
       {"kinds/longgop.mp4", true, 4.68, 640, 360, 25, "h264"},
       {"kinds/million.mkv", true, 6.0, 640, 360, 25, "h264"},
-      {"kinds/joined.ts", true, 6.0, 352, 288, 25, "mpeg2video"},
+      {"kinds/joined.ts", true, 6.0, 352, 288, 25, "mpeg2video", true},
+      {"joined-vcd.mpg", true, 6.0, 352, 288, 25, "mpeg1video", true},
       {"kinds/million-cut.mkv", false, 0, 0, 0, 0, "cut short"},
   };
   for (const Case& c : cases) {
@@ -145,6 +147,7 @@ TEST(MediaProbe, ReportsOrdinaryFilesAndRefusesTheRest) {
       EXPECT_EQ(c.width, info.width);
       EXPECT_EQ(c.height, info.height);
       EXPECT_NEAR(c.rate, info.frameRate, 0.01);
+      EXPECT_EQ(c.jumps, info.clockJumps);
       EXPECT_NE(std::string::npos, info.description.find(c.says)) << info.description;
       EXPECT_TRUE(info.reason.empty()) << info.reason;
     } else {
