@@ -26,6 +26,7 @@ extern "C" {
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -149,13 +150,16 @@ struct Probed {
   int video = -1, audio = -1;
   Timeline timeline;
 };
-int ProbeStreams(const char* path, AVFormatContext* fc, Probed* probed, std::string* reason) {
+int ProbeStreams(const char* path, AVFormatContext* fc, Probed* probed, std::string* reason,
+                 const std::function<bool()>& keepGoing = nullptr) {
   const AVCodec* unused = nullptr;
   probed->video = BestStream(fc, AVMEDIA_TYPE_VIDEO, &unused);
   probed->audio = BestStream(fc, AVMEDIA_TYPE_AUDIO, &unused);
   *reason = Unusable(fc, probed->video, probed->audio);
   if (!reason->empty()) return kClipUnsupported;
-  if (!MeasureTimeline(path, fc, probed->video, probed->audio, &probed->timeline) || !(probed->timeline.length > 0)) {
+  const int measured = MeasureTimeline(path, fc, probed->video, probed->audio, &probed->timeline, keepGoing);
+  if (measured == kTimelineStopped) return kClipCancelled;
+  if (measured != kTimelineOk || !(probed->timeline.length > 0)) {
     *reason = "The file's length is 0 or unknown";
     return kClipUnsupported;
   }
@@ -491,8 +495,10 @@ bool Converter::OpenVideoEncoder(bool interlaced, bool topFieldFirst) {
   // stream borrows there at the start is more than the rate, and the
   // multiplexer, counting the whole clip, finds no room for it in a short one.
   // A sequence after another starts from what the one before left there.
-  if (!buffer_.Started())
-    buffer_.Start(constant ? t_.vbvBits / 8 : t_.vbvBits * 3 / 4, t_.vbvBits, (constant ? t_.videoMinRate : t_.videoMaxRate) / fps_);
+  if (!buffer_.Started()) {
+    const double perPicture = (constant ? t_.videoMinRate : t_.videoMaxRate) / fps_;
+    buffer_.Start(constant ? t_.vbvBits / 8 : t_.vbvBits * 3 / 4, t_.vbvBits, perPicture);
+  }
   v->rc_initial_buffer_occupancy = std::max(1, static_cast<int>(buffer_.Fullness()));
   double display = t_.wide ? 16.0 / 9 : 4.0 / 3;
   av_reduce(&v->sample_aspect_ratio.num, &v->sample_aspect_ratio.den,
@@ -950,7 +956,8 @@ int Converter::Run(ConvertReport* report) {
     FormatInput measured;
     if (OpenInput(r_.input, &measured, reason_) < 0) return kClipCannotRead;
     std::string why;
-    int result = ProbeStreams(r_.input, measured.context, &probed, &why);
+    int result = ProbeStreams(r_.input, measured.context, &probed, &why, [this] { return observer_->Continue(); });
+    if (result == kClipCancelled) return result;
     if (result != kClipOk) return Fail(result, why);
   }
   if (OpenInput(r_.input, &input_, reason_) < 0) return kClipCannotRead;

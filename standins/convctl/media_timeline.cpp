@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 namespace convctl {
 
@@ -70,138 +71,167 @@ private:
   int64_t end_ = AV_NOPTS_VALUE;
 };
 
-// The first decoding time of the sampling stream at or after a byte
-// position (raw clock, microseconds) and where its packet lies; false at
-// the end of the file.
-bool ClockAt(AVFormatContext* context, int stream, int64_t position, int64_t* clock, int64_t* at) {
-  if (av_seek_frame(context, -1, position, AVSEEK_FLAG_BYTE) < 0) return false;
-  PacketOwner packet;
-  for (int read = 0; read < 4096 && av_read_frame(context, packet.packet) >= 0; ++read) {
-    const AVPacket* p = packet.packet;
-    int64_t stamp = p->dts != AV_NOPTS_VALUE ? p->dts : p->pts;
-    bool found = p->stream_index == stream && stamp != AV_NOPTS_VALUE && p->pos >= 0;
-    if (found) {
-      *clock = Micro(stamp, context->streams[stream]->time_base);
-      *at = p->pos;
-    }
-    av_packet_unref(packet.packet);
-    if (found) return true;
-  }
-  return false;
-}
+// Reads what the measuring needs of one open file, asking now and then
+// whether to go on (a conversion can be stopped while it measures).
+class TimelineReader {
+public:
+  TimelineReader(const char* path, AVFormatContext* context, int video, int audio,
+                 const std::function<bool()>& keepGoing)
+      : path_(path), context_(context), video_(video), audio_(audio), keepGoing_(keepGoing) {}
 
-// Reads from a byte position to the end of the file (until < 0) or to the
-// first decoding time of the sampling stream at or after `until`, mending
-// the clock: the mended time reached there, the end of the chosen streams,
-// and whether the clock jumped.
-struct Stretch {
-  int64_t reached = AV_NOPTS_VALUE;  // mended clock at `until`
-  int64_t end = AV_NOPTS_VALUE;      // mended end of the chosen streams
-  bool jumped = false;
-};
-Stretch ReadStretch(AVFormatContext* context, int video, int audio, int64_t from, int64_t until) {
-  Stretch stretch;
-  if (av_seek_frame(context, -1, from, AVSEEK_FLAG_BYTE) < 0) return stretch;
-  ClockMender mender(context);
-  EndWatch watch(context, video, audio);
-  PacketOwner packet;
-  while (av_read_frame(context, packet.packet) >= 0) {
-    AVPacket* p = packet.packet;
-    bool done = false;
-    if (watch.Chosen(p->stream_index)) {
-      mender.Mend(p);
-      watch.See(p);
-      if (until >= 0 && p->stream_index == video && p->pos >= until && p->dts != AV_NOPTS_VALUE) {
-        stretch.reached = Micro(p->dts, context->streams[video]->time_base);
-        done = true;
+  bool Stopped() const { return stopped_; }
+
+  // The end of a file whose clock runs on: from its last key picture (or,
+  // where it cannot seek or finds nothing there, from its start) to its
+  // end. Microseconds; NOPTS when no time stamp can be read.
+  int64_t EndOfSteadyFile(int64_t lastClaim) {
+    const AVStream* s = context_->streams[video_];
+    int64_t target = av_rescale_q(lastClaim + 60 * int64_t{AV_TIME_BASE}, AV_TIME_BASE_Q, s->time_base);
+    if (av_seek_frame(context_, video_, target, AVSEEK_FLAG_BACKWARD) >= 0) {
+      int64_t end = ReadToEnd(context_);
+      if (end != AV_NOPTS_VALUE || stopped_) return end;
+    }
+    Owner reopened;
+    if (avformat_open_input(&reopened.context, path_, nullptr, nullptr) < 0 ||
+        avformat_find_stream_info(reopened.context, nullptr) < 0 ||
+        reopened.context->nb_streams != context_->nb_streams)
+      return AV_NOPTS_VALUE;
+    return ReadToEnd(reopened.context);
+  }
+
+  // The end of a file whose clock may jump, on the mended clock: a file up
+  // to kReadWhole is read whole; a larger one is sampled at kSamples byte
+  // positions, and a stretch between two samples is read whole only where
+  // its time does not follow from its bytes as the others' do.
+  int64_t EndOfJumpingFile(bool* jumps) {
+    int64_t size = avio_size(context_->pb);
+    if (size <= 0 || size <= kReadWhole) {
+      Stretch whole = ReadStretch(0, -1);
+      *jumps = whole.jumped;
+      return whole.end;
+    }
+    std::vector<Sample> samples;
+    for (int k = 0; k < kSamples && !stopped_; ++k) {
+      Sample s;
+      if (!SampleAt(size / kSamples * k, &s)) break;
+      if (samples.empty() || s.at > samples.back().at) samples.push_back(s);
+    }
+    if (samples.empty() || stopped_) return AV_NOPTS_VALUE;
+    const double rate = MedianBytesPerSecond(samples);
+    int64_t mended = samples[0].clock;  // the mended clock at the sample in hand
+    for (size_t k = 1; k < samples.size(); ++k) {
+      int64_t step = samples[k].clock - samples[k - 1].clock;
+      double expected = rate > 0 ? (samples[k].at - samples[k - 1].at) / rate : 0;
+      bool follows = rate > 0 && step >= 0 && Seconds(step) <= expected * 4 + Seconds(kJump) &&
+                     Seconds(step) >= expected / 4 - Seconds(kJump);
+      if (!follows) {
+        Stretch between = ReadStretch(samples[k - 1].at, samples[k].at);
+        if (between.reached == AV_NOPTS_VALUE) return AV_NOPTS_VALUE;
+        step = between.reached - samples[k - 1].clock;
+        *jumps = *jumps || between.jumped;
       }
+      mended += step;
     }
-    av_packet_unref(p);
-    if (done) break;
+    Stretch last = ReadStretch(samples.back().at, -1);
+    if (last.end == AV_NOPTS_VALUE) return AV_NOPTS_VALUE;
+    *jumps = *jumps || last.jumped;
+    return mended + (last.end - samples.back().clock);
   }
-  stretch.end = watch.End();
-  stretch.jumped = mender.Jumped();
-  return stretch;
-}
 
-// The end of the chosen streams' packets from here to the end of the file.
-int64_t ReadToEnd(AVFormatContext* context, int video, int audio) {
-  PacketOwner packet;
-  EndWatch watch(context, video, audio);
-  while (av_read_frame(context, packet.packet) >= 0) {
-    watch.See(packet.packet);
-    av_packet_unref(packet.packet);
-  }
-  return watch.End();
-}
-
-// The end of a file whose clock runs on: from its last key picture (or,
-// where it cannot seek, from its start) to its end. Microseconds; NOPTS
-// when no time stamp can be read.
-int64_t EndOfSteadyFile(const char* path, AVFormatContext* context, int video, int audio, int64_t lastClaim) {
-  const AVStream* s = context->streams[video];
-  int64_t target = av_rescale_q(lastClaim + 60 * int64_t{AV_TIME_BASE}, AV_TIME_BASE_Q, s->time_base);
-  if (av_seek_frame(context, video, target, AVSEEK_FLAG_BACKWARD) >= 0) {
-    int64_t end = ReadToEnd(context, video, audio);
-    if (end != AV_NOPTS_VALUE) return end;
-  }
-  // No seeking, or nothing where the index said (a file cut short): all
-  // of it from its start.
-  Owner reopened;
-  if (avformat_open_input(&reopened.context, path, nullptr, nullptr) < 0 ||
-      avformat_find_stream_info(reopened.context, nullptr) < 0 || reopened.context->nb_streams != context->nb_streams)
-    return AV_NOPTS_VALUE;
-  return ReadToEnd(reopened.context, video, audio);
-}
-
-// The end of a file whose clock may jump, on the mended clock: a file up
-// to kReadWhole is read whole; a larger one is sampled at kSamples byte
-// positions, and a stretch between two samples is read whole only where
-// its time does not follow from its bytes as the others' do.
-int64_t EndOfJumpingFile(AVFormatContext* context, int video, int audio, bool* jumps) {
-  int64_t size = avio_size(context->pb);
-  if (size <= 0 || size <= kReadWhole) {
-    Stretch whole = ReadStretch(context, video, audio, 0, -1);
-    *jumps = whole.jumped;
-    return whole.end;
-  }
+private:
   struct Sample {
-    int64_t clock, at;
+    int64_t clock;  // the video's first decoding time there, raw clock, microseconds
+    int64_t at;     // where its packet lies
   };
-  std::vector<Sample> samples;
-  for (int k = 0; k < kSamples; ++k) {
-    Sample s;
-    if (!ClockAt(context, video, size / kSamples * k, &s.clock, &s.at)) break;
-    if (samples.empty() || s.at > samples.back().at) samples.push_back(s);
+  // What reading a stretch found: the mended time reached at its end, the
+  // mended end of the chosen streams, and whether the clock jumped.
+  struct Stretch {
+    int64_t reached = AV_NOPTS_VALUE;
+    int64_t end = AV_NOPTS_VALUE;
+    bool jumped = false;
+  };
+
+  bool Read(AVFormatContext* context, AVPacket* packet) {
+    if (keepGoing_ && ++reads_ % 1024 == 0 && !keepGoing_()) stopped_ = true;
+    return !stopped_ && av_read_frame(context, packet) >= 0;
   }
-  if (samples.empty()) return AV_NOPTS_VALUE;
-  // Bytes per second of the stretches that run forward, the median.
-  std::vector<double> rates;
-  for (size_t k = 1; k < samples.size(); ++k)
-    if (samples[k].clock > samples[k - 1].clock)
-      rates.push_back(static_cast<double>(samples[k].at - samples[k - 1].at) /
-                      Seconds(samples[k].clock - samples[k - 1].clock));
-  std::sort(rates.begin(), rates.end());
-  const double rate = rates.empty() ? 0 : rates[rates.size() / 2];
-  int64_t mended = samples[0].clock;  // the mended clock at the sample in hand
-  for (size_t k = 1; k < samples.size(); ++k) {
-    int64_t step = samples[k].clock - samples[k - 1].clock;
-    double expected = rate > 0 ? (samples[k].at - samples[k - 1].at) / rate : 0;
-    bool follows = rate > 0 && step >= 0 && Seconds(step) <= expected * 4 + Seconds(kJump) &&
-                   Seconds(step) >= expected / 4 - Seconds(kJump);
-    if (!follows) {
-      Stretch between = ReadStretch(context, video, audio, samples[k - 1].at, samples[k].at);
-      if (between.reached == AV_NOPTS_VALUE) return AV_NOPTS_VALUE;
-      step = between.reached - samples[k - 1].clock;
-      *jumps = *jumps || between.jumped;
+
+  int64_t ReadToEnd(AVFormatContext* context) {
+    PacketOwner packet;
+    EndWatch watch(context, video_, audio_);
+    while (Read(context, packet.packet)) {
+      watch.See(packet.packet);
+      av_packet_unref(packet.packet);
     }
-    mended += step;
+    return stopped_ ? AV_NOPTS_VALUE : watch.End();
   }
-  Stretch last = ReadStretch(context, video, audio, samples.back().at, -1);
-  if (last.end == AV_NOPTS_VALUE) return AV_NOPTS_VALUE;
-  *jumps = *jumps || last.jumped;
-  return mended + (last.end - samples.back().clock);
-}
+
+  // The video's first decoding time at or after a byte position; false at
+  // the end of the file.
+  bool SampleAt(int64_t position, Sample* sample) {
+    if (av_seek_frame(context_, -1, position, AVSEEK_FLAG_BYTE) < 0) return false;
+    PacketOwner packet;
+    for (int read = 0; read < 4096 && Read(context_, packet.packet); ++read) {
+      const AVPacket* p = packet.packet;
+      int64_t stamp = p->dts != AV_NOPTS_VALUE ? p->dts : p->pts;
+      bool found = p->stream_index == video_ && stamp != AV_NOPTS_VALUE && p->pos >= 0;
+      if (found) {
+        sample->clock = Micro(stamp, context_->streams[video_]->time_base);
+        sample->at = p->pos;
+      }
+      av_packet_unref(packet.packet);
+      if (found) return true;
+    }
+    return false;
+  }
+
+  // Bytes per second of the stretches between samples that run forward,
+  // the median; 0 when none does.
+  static double MedianBytesPerSecond(const std::vector<Sample>& samples) {
+    std::vector<double> rates;
+    for (size_t k = 1; k < samples.size(); ++k)
+      if (samples[k].clock > samples[k - 1].clock)
+        rates.push_back(static_cast<double>(samples[k].at - samples[k - 1].at) /
+                        Seconds(samples[k].clock - samples[k - 1].clock));
+    std::sort(rates.begin(), rates.end());
+    return rates.empty() ? 0 : rates[rates.size() / 2];
+  }
+
+  // Reads from a byte position to the end of the file (until < 0), or to
+  // the video's first decoding time at or after `until`, mending the clock.
+  Stretch ReadStretch(int64_t from, int64_t until) {
+    Stretch stretch;
+    if (av_seek_frame(context_, -1, from, AVSEEK_FLAG_BYTE) < 0) return stretch;
+    ClockMender mender(context_);
+    EndWatch watch(context_, video_, audio_);
+    PacketOwner packet;
+    while (Read(context_, packet.packet)) {
+      AVPacket* p = packet.packet;
+      bool done = false;
+      if (watch.Chosen(p->stream_index)) {
+        mender.Mend(p);
+        watch.See(p);
+        if (until >= 0 && p->stream_index == video_ && p->pos >= until && p->dts != AV_NOPTS_VALUE) {
+          stretch.reached = Micro(p->dts, context_->streams[video_]->time_base);
+          done = true;
+        }
+      }
+      av_packet_unref(p);
+      if (done) break;
+    }
+    if (stopped_) return Stretch();
+    stretch.end = watch.End();
+    stretch.jumped = mender.Jumped();
+    return stretch;
+  }
+
+  const char* path_;
+  AVFormatContext* context_;
+  int video_, audio_;
+  const std::function<bool()>& keepGoing_;
+  int64_t reads_ = 0;
+  bool stopped_ = false;
+};
 
 }  // namespace
 
@@ -232,7 +262,8 @@ void ClockMender::Mend(AVPacket* p) {
   if (p->dts != AV_NOPTS_VALUE) p->dts += shift;
 }
 
-bool MeasureTimeline(const char* path, AVFormatContext* context, int video, int audio, Timeline* timeline) {
+int MeasureTimeline(const char* path, AVFormatContext* context, int video, int audio, Timeline* timeline,
+                    const std::function<bool()>& keepGoing) {
   *timeline = Timeline();
   // Where the chosen streams start, on the file's clock.
   int64_t first = AV_NOPTS_VALUE;
@@ -266,17 +297,15 @@ bool MeasureTimeline(const char* path, AVFormatContext* context, int video, int 
     }
   }
 
-  int64_t end;
-  if (ClockMayJump(context)) {
-    end = EndOfJumpingFile(context, video, audio, &timeline->jumps);
-  } else {
-    end = EndOfSteadyFile(path, context, video, audio, claim != AV_NOPTS_VALUE ? claim : first);
-  }
-  if (end == AV_NOPTS_VALUE || end <= first) return false;
+  TimelineReader reader(path, context, video, audio, keepGoing);
+  const int64_t end = ClockMayJump(context) ? reader.EndOfJumpingFile(&timeline->jumps)
+                                            : reader.EndOfSteadyFile(claim != AV_NOPTS_VALUE ? claim : first);
+  if (reader.Stopped()) return kTimelineStopped;
+  if (end == AV_NOPTS_VALUE || end <= first) return kTimelineUnknown;
   timeline->start = Seconds(first);
   timeline->length = Seconds(end - first);
   if (claim != AV_NOPTS_VALUE && claim > first) timeline->announced = Seconds(claim - first);
-  return true;
+  return kTimelineOk;
 }
 
 std::string CutShort(const Timeline& timeline) {

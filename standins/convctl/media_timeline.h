@@ -14,6 +14,7 @@ extern "C" {
 }
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,8 +54,11 @@ struct Timeline {
 // open file, reading what it needs (the last stretch of the file, or for a
 // file whose clock may jump, samples of it and the stretches between
 // samples that do not follow on). The context's read position is lost.
-// False when no time stamp at all can be read.
-bool MeasureTimeline(const char* path, AVFormatContext* context, int videoIndex, int audioIndex, Timeline* timeline);
+// keepGoing, when given, is asked now and then; when it answers false the
+// measuring stops.
+enum { kTimelineOk = 0, kTimelineUnknown = 1, kTimelineStopped = 2 };
+int MeasureTimeline(const char* path, AVFormatContext* context, int videoIndex, int audioIndex, Timeline* timeline,
+                    const std::function<bool()>& keepGoing = nullptr);
 
 // Why a file is cut short ("" when it is whole): its streams end well
 // before the length its headers give.

@@ -382,7 +382,9 @@ TEST_P(Road, EveryKindMakesItsDisc) {
       bool keep = p.number != 2 && p.height == (k.fields == 1 ? 576 : 480) && std::fabs(p.rate - k.fieldRate) < 0.01;
       const int fielded = static_cast<int>(std::lround((k.length - k.fieldsFrom) * p.rate));
       EXPECT_NEAR(keep ? fielded : 0, seen.interlaced, 1) << "pictures coded as fields";
-      if (keep) EXPECT_EQ(k.fields == 1 ? seen.interlaced : 0, seen.topFirst) << "field order";
+      if (keep) {
+        EXPECT_EQ(k.fields == 1 ? seen.interlaced : 0, seen.topFirst) << "field order";
+      }
       if (!keep && k.fieldsFrom > 0) {
         // Deinterlaced as soon as the fields come: the bar is whole.
         int blended = 0;
