@@ -24,6 +24,19 @@ constexpr int kSamples = 32;
 
 int64_t Micro(int64_t ts, AVRational timeBase) { return av_rescale_q(ts, timeBase, AV_TIME_BASE_Q); }
 
+// Times come from the file: sums and differences of them stop at the ends
+// of the range instead of wrapping.
+int64_t Sum(int64_t a, int64_t b) {
+  int64_t sum;
+  if (!__builtin_add_overflow(a, b, &sum)) return sum;
+  return b > 0 ? INT64_MAX : INT64_MIN + 1;
+}
+int64_t Difference(int64_t a, int64_t b) {
+  int64_t difference;
+  if (!__builtin_sub_overflow(a, b, &difference)) return difference;
+  return b < 0 ? INT64_MAX : INT64_MIN + 1;
+}
+
 double Seconds(int64_t micro) { return micro / static_cast<double>(AV_TIME_BASE); }
 
 bool ClockMayJump(const AVFormatContext* context) { return (context->iformat->flags & AVFMT_TS_DISCONT) != 0; }
@@ -49,7 +62,7 @@ public:
     const AVStream* s = context_->streams[p->stream_index];
     int64_t at = p->pts != AV_NOPTS_VALUE ? p->pts : p->dts;
     if (at == AV_NOPTS_VALUE) return;
-    int64_t end = Micro(at, s->time_base) + (p->duration > 0 ? Micro(p->duration, s->time_base) : Lasting(s));
+    int64_t end = Sum(Micro(at, s->time_base), p->duration > 0 ? Micro(p->duration, s->time_base) : Lasting(s));
     end_ = end_ == AV_NOPTS_VALUE ? end : std::max(end_, end);
   }
   int64_t End() const { return end_; }
@@ -86,7 +99,7 @@ public:
   // end. Microseconds; NOPTS when no time stamp can be read.
   int64_t EndOfSteadyFile(int64_t lastClaim) {
     const AVStream* s = context_->streams[video_];
-    int64_t target = av_rescale_q(lastClaim + 60 * int64_t{AV_TIME_BASE}, AV_TIME_BASE_Q, s->time_base);
+    int64_t target = av_rescale_q(Sum(lastClaim, 60 * int64_t{AV_TIME_BASE}), AV_TIME_BASE_Q, s->time_base);
     if (av_seek_frame(context_, video_, target, AVSEEK_FLAG_BACKWARD) >= 0) {
       int64_t end = ReadToEnd(context_);
       if (end != AV_NOPTS_VALUE || stopped_) return end;
@@ -120,22 +133,22 @@ public:
     const double rate = MedianBytesPerSecond(samples);
     int64_t mended = samples[0].clock;  // the mended clock at the sample in hand
     for (size_t k = 1; k < samples.size(); ++k) {
-      int64_t step = samples[k].clock - samples[k - 1].clock;
+      int64_t step = Difference(samples[k].clock, samples[k - 1].clock);
       double expected = rate > 0 ? (samples[k].at - samples[k - 1].at) / rate : 0;
       bool follows = rate > 0 && step >= 0 && Seconds(step) <= expected * 4 + Seconds(kJump) &&
                      Seconds(step) >= expected / 4 - Seconds(kJump);
       if (!follows) {
         Stretch between = ReadStretch(samples[k - 1].at, samples[k].at);
         if (between.reached == AV_NOPTS_VALUE) return AV_NOPTS_VALUE;
-        step = between.reached - samples[k - 1].clock;
+        step = Difference(between.reached, samples[k - 1].clock);
         *jumps = *jumps || between.jumped;
       }
-      mended += step;
+      mended = Sum(mended, step);
     }
     Stretch last = ReadStretch(samples.back().at, -1);
     if (last.end == AV_NOPTS_VALUE) return AV_NOPTS_VALUE;
     *jumps = *jumps || last.jumped;
-    return mended + (last.end - samples.back().clock);
+    return Sum(mended, Difference(last.end, samples.back().clock));
   }
 
 private:
@@ -192,7 +205,7 @@ private:
     for (size_t k = 1; k < samples.size(); ++k)
       if (samples[k].clock > samples[k - 1].clock)
         rates.push_back(static_cast<double>(samples[k].at - samples[k - 1].at) /
-                        Seconds(samples[k].clock - samples[k - 1].clock));
+                        Seconds(Difference(samples[k].clock, samples[k - 1].clock)));
     std::sort(rates.begin(), rates.end());
     return rates.empty() ? 0 : rates[rates.size() / 2];
   }
@@ -245,17 +258,17 @@ void ClockMender::Mend(AVPacket* p) {
   StreamClock& c = streams_[p->stream_index];
   if (p->dts != AV_NOPTS_VALUE) {
     const int64_t raw = Micro(p->dts, tb);
-    int64_t at = raw + offsets_[c.era];
-    if (c.next != AV_NOPTS_VALUE && (at < c.next - kBack || at > c.next + kJump)) {
+    int64_t at = Sum(raw, offsets_[c.era]);
+    if (c.next != AV_NOPTS_VALUE && (at < Difference(c.next, kBack) || at > Sum(c.next, kJump))) {
       // Another stream may have jumped here already: join it when it puts
       // this packet near where this stream had got to.
       size_t era = c.era + 1;
-      while (era < offsets_.size() && std::llabs(raw + offsets_[era] - c.next) > kJump) ++era;
-      if (era == offsets_.size()) offsets_.push_back(c.next - raw);
+      while (era < offsets_.size() && std::llabs(Difference(Sum(raw, offsets_[era]), c.next)) > kJump) ++era;
+      if (era == offsets_.size()) offsets_.push_back(Difference(c.next, raw));
       c.era = era;
-      at = raw + offsets_[era];
+      at = Sum(raw, offsets_[era]);
     }
-    c.next = at + (p->duration > 0 ? Micro(p->duration, tb) : 0);
+    c.next = Sum(at, p->duration > 0 ? Micro(p->duration, tb) : 0);
   }
   const int64_t shift = av_rescale_q(offsets_[c.era], AV_TIME_BASE_Q, tb);
   if (p->pts != AV_NOPTS_VALUE) p->pts += shift;
@@ -286,13 +299,12 @@ int MeasureTimeline(const char* path, AVFormatContext* context, int video, int a
   if (!ClockMayJump(context)) {
     const AVStream* s = context->streams[video];
     if (s->duration > 0 && s->start_time != AV_NOPTS_VALUE)
-      claim = Micro(s->start_time + s->duration, s->time_base);
+      claim = Sum(Micro(s->start_time, s->time_base), Micro(s->duration, s->time_base));
     else if (context->duration > 0)
-      claim = std::min(context->duration, first + context->duration);
+      claim = std::min(context->duration, Sum(first, context->duration));
     const bool edits = strstr(context->iformat->name, "mp4") != nullptr;
     if (!edits && s->nb_frames > 0 && s->avg_frame_rate.num > 0 && s->avg_frame_rate.den > 0) {
-      int64_t counted = first + av_rescale(s->nb_frames * int64_t{AV_TIME_BASE}, s->avg_frame_rate.den,
-                                           s->avg_frame_rate.num);
+      int64_t counted = Sum(first, av_rescale_q(s->nb_frames, av_inv_q(s->avg_frame_rate), AV_TIME_BASE_Q));
       claim = claim == AV_NOPTS_VALUE ? counted : std::max(claim, counted);
     }
   }
@@ -303,8 +315,8 @@ int MeasureTimeline(const char* path, AVFormatContext* context, int video, int a
   if (reader.Stopped()) return kTimelineStopped;
   if (end == AV_NOPTS_VALUE || end <= first) return kTimelineUnknown;
   timeline->start = Seconds(first);
-  timeline->length = Seconds(end - first);
-  if (claim != AV_NOPTS_VALUE && claim > first) timeline->announced = Seconds(claim - first);
+  timeline->length = Seconds(Difference(end, first));
+  if (claim != AV_NOPTS_VALUE && claim > first) timeline->announced = Seconds(Difference(claim, first));
   return kTimelineOk;
 }
 
