@@ -32,29 +32,12 @@ extern "C" {
 #include <vector>
 
 #include "standins/convctl/media_graphs.h"
+#include "standins/convctl/media_owners.h"
 #include "standins/convctl/media_timeline.h"
 
 namespace convctl {
 
 namespace {
-
-// Owners of FFmpeg's objects, so every way out frees them.
-struct FormatInput {
-  AVFormatContext* context = nullptr;
-  ~FormatInput() { avformat_close_input(&context); }
-};
-struct Codec {
-  AVCodecContext* context = nullptr;
-  ~Codec() { avcodec_free_context(&context); }
-};
-struct Frame {
-  AVFrame* frame = av_frame_alloc();
-  ~Frame() { av_frame_free(&frame); }
-};
-struct Packet {
-  AVPacket* packet = av_packet_alloc();
-  ~Packet() { av_packet_free(&packet); }
-};
 
 // A short FFmpeg error text.
 std::string ErrorText(int error) {

@@ -1,5 +1,7 @@
 #include "standins/convctl/media_timeline.h"
 
+#include "standins/convctl/media_owners.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -40,15 +42,6 @@ int64_t Difference(int64_t a, int64_t b) {
 double Seconds(int64_t micro) { return micro / static_cast<double>(AV_TIME_BASE); }
 
 bool ClockMayJump(const AVFormatContext* context) { return (context->iformat->flags & AVFMT_TS_DISCONT) != 0; }
-
-struct Owner {
-  AVFormatContext* context = nullptr;
-  ~Owner() { avformat_close_input(&context); }
-};
-struct PacketOwner {
-  AVPacket* packet = av_packet_alloc();
-  ~PacketOwner() { av_packet_free(&packet); }
-};
 
 // Where the chosen streams' packets end, on the mended clock, microseconds.
 class EndWatch {
@@ -104,7 +97,7 @@ public:
       int64_t end = ReadToEnd(context_);
       if (end != AV_NOPTS_VALUE || stopped_) return end;
     }
-    Owner reopened;
+    FormatInput reopened;
     if (avformat_open_input(&reopened.context, path_, nullptr, nullptr) < 0 ||
         avformat_find_stream_info(reopened.context, nullptr) < 0 ||
         reopened.context->nb_streams != context_->nb_streams)
@@ -170,7 +163,7 @@ private:
   }
 
   int64_t ReadToEnd(AVFormatContext* context) {
-    PacketOwner packet;
+    Packet packet;
     EndWatch watch(context, video_, audio_);
     while (Read(context, packet.packet)) {
       watch.See(packet.packet);
@@ -183,7 +176,7 @@ private:
   // the end of the file.
   bool SampleAt(int64_t position, Sample* sample) {
     if (av_seek_frame(context_, -1, position, AVSEEK_FLAG_BYTE) < 0) return false;
-    PacketOwner packet;
+    Packet packet;
     for (int read = 0; read < 4096 && Read(context_, packet.packet); ++read) {
       const AVPacket* p = packet.packet;
       int64_t stamp = p->dts != AV_NOPTS_VALUE ? p->dts : p->pts;
@@ -217,7 +210,7 @@ private:
     if (av_seek_frame(context_, -1, from, AVSEEK_FLAG_BYTE) < 0) return stretch;
     ClockMender mender(context_);
     EndWatch watch(context_, video_, audio_);
-    PacketOwner packet;
+    Packet packet;
     while (Read(context_, packet.packet)) {
       AVPacket* p = packet.packet;
       bool done = false;

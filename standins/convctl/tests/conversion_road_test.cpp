@@ -260,6 +260,15 @@ const Profile kProfiles[] = {
     {7, "DVD PAL", 8, 720, 576, 25, 8000000, 224 * 1024 * 8},
 };
 
+// Each disc and TV system once.
+const Profile kEveryDisc[] = {
+    {2, "VCD PAL", 1, 352, 288, 25, 1150000, 40 * 1024 * 8},
+    {4, "SVCD NTSC", 4, 480, 480, 30000.0 / 1001, 2500000, 224 * 1024 * 8},
+    {5, "SVCD PAL", 4, 480, 576, 25, 2500000, 224 * 1024 * 8},
+    {6, "DVD NTSC", 8, 720, 480, 30000.0 / 1001, 8000000, 224 * 1024 * 8},
+    {7, "DVD PAL", 8, 720, 576, 25, 8000000, 224 * 1024 * 8},
+};
+
 struct FileKind {
   const char* name;
   double start, stop;            // the clip; stop 0: to the end
@@ -406,14 +415,7 @@ INSTANTIATE_TEST_SUITE_P(Profiles, Road, ::testing::ValuesIn(kProfiles),
 // rate and buffer give.
 TEST(RoadBuffer, SnowStaysWithinTheRateAndBuffer) {
   if (Kind("x").empty()) GTEST_SKIP() << "QUORBEL_CONVCTL_KINDS not set";
-  const Profile profiles[] = {
-      {2, "VCD PAL", 1, 352, 288, 25, 1150000, 40 * 1024 * 8},
-      {4, "SVCD NTSC", 4, 480, 480, 30000.0 / 1001, 2500000, 224 * 1024 * 8},
-      {5, "SVCD PAL", 4, 480, 576, 25, 2500000, 224 * 1024 * 8},
-      {6, "DVD NTSC", 8, 720, 480, 30000.0 / 1001, 8000000, 224 * 1024 * 8},
-      {7, "DVD PAL", 8, 720, 576, 25, 8000000, 224 * 1024 * 8},
-  };
-  for (const Profile& p : profiles) {
+  for (const Profile& p : kEveryDisc) {
     SCOPED_TRACE(p.name);
     ConvertRequest request;
     const std::string input = Kind("snow.mp4");
@@ -433,16 +435,9 @@ TEST(RoadBuffer, SnowStaysWithinTheRateAndBuffer) {
 // busy pictures or calm ones, makes streams that multiplex for its disc.
 TEST(RoadShortClips, AnyLengthMakesItsDisc) {
   if (Kind("x").empty()) GTEST_SKIP() << "QUORBEL_CONVCTL_KINDS not set";
-  const Profile profiles[] = {
-      {2, "VCD PAL", 1, 352, 288, 25, 1150000, 40 * 1024 * 8},
-      {4, "SVCD NTSC", 4, 480, 480, 30000.0 / 1001, 2500000, 224 * 1024 * 8},
-      {5, "SVCD PAL", 4, 480, 576, 25, 2500000, 224 * 1024 * 8},
-      {6, "DVD NTSC", 8, 720, 480, 30000.0 / 1001, 8000000, 224 * 1024 * 8},
-      {7, "DVD PAL", 8, 720, 576, 25, 8000000, 224 * 1024 * 8},
-  };
   const char* sources[] = {"busy.mp4", "holed.mkv"};
   const double lengths[] = {0.04, 0.2, 0.6, 1.0};
-  for (const Profile& p : profiles)
+  for (const Profile& p : kEveryDisc)
     for (const char* source : sources)
       for (double length : lengths) {
         SCOPED_TRACE(std::string(p.name) + " " + source + " " + std::to_string(length) + " s");
