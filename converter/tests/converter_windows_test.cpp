@@ -188,10 +188,24 @@ TEST_F(ConverterWindowsTest, ConversionControlIsThereButHidden) {
   guitest::SaveScreenshot(main_->GetSafeHwnd(), "converter_main_window_empty");
 }
 
+// A video without sound (it gets silence) and two recordings joined (the
+// clock starts again) are listed with all they present.
+TEST_F(ConverterWindowsTest, SilentAndJoinedFilesAreListedWhole) {
+  CMessageBoxScript boxes;
+  ConverterMainDialog& main = MainWindow({Own("video-only.mp4"), Own("joined-vcd.mpg")});
+  CListCtrl& list = main.List();
+  ASSERT_EQ(2, list.GetItemCount());
+  EXPECT_EQ(0, boxes.Count());
+  EXPECT_NEAR(2.0, DurationCellSeconds(list.GetItemText(0, kSourceColumnDuration)), 0.15);
+  EXPECT_NEAR(6.0, DurationCellSeconds(list.GetItemText(1, kSourceColumnDuration)), 0.15);
+  guitest::PumpFor(200);
+  guitest::SaveScreenshot(main.GetSafeHwnd(), "converter_silent_and_joined");
+}
+
 // Only refused files: nothing listed, nothing selected.
 TEST_F(ConverterWindowsTest, AllFilesRefusedLeaveNoSelection) {
   CMessageBoxScript boxes;
-  ConverterMainDialog& main = MainWindow({Own("truncated.mp4"), Own("video-only.mpg")});
+  ConverterMainDialog& main = MainWindow({Own("truncated.mp4"), Own("audio-only.mp4")});
   EXPECT_EQ(0, main.List().GetItemCount());
   EXPECT_EQ(2, boxes.Count());
   EXPECT_EQ(-1, main.SelectedRow());

@@ -4,7 +4,8 @@
 # the end of standins/CMakeLists.txt.
 set(_cc ${_si}/convctl)
 
-add_library(quorbel_convctl_core STATIC ${_cc}/ps_demux.cpp ${_cc}/media_convert.cpp ${_cc}/media_graphs.cpp)
+add_library(quorbel_convctl_core STATIC ${_cc}/ps_demux.cpp ${_cc}/media_convert.cpp ${_cc}/media_graphs.cpp
+  ${_cc}/media_timeline.cpp)
 target_include_directories(quorbel_convctl_core PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(quorbel_convctl_core PUBLIC quorbel_ffmpeg)
 

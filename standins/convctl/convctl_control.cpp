@@ -774,8 +774,9 @@ HRESULT Control::GetFileInfo(DISPPARAMS* params) {
   if (FAILED(hr)) return hr;
   std::string file = ToAnsi(path.bstrVal);
   VariantClear(&path);
-  // A program stream the control can cut answers for itself; any other
-  // file is what FFmpeg makes of it.
+  // A program stream the control can cut answers for itself, unless its
+  // clock starts again (recordings joined), which only FFmpeg's reading
+  // follows; any other file is what FFmpeg makes of it.
   SourceInfo info;
   int probe = ProbeSource(file.c_str(), &info);
   bool video = probe == kProbeOk && info.hasVideo;
@@ -788,9 +789,10 @@ HRESULT Control::GetFileInfo(DISPPARAMS* params) {
              info.height, info.frameRate, AudioName(info));
   else
     snprintf(text, sizeof text, "%s", ProbeResultText(probe));
-  if (!(video && audio)) {
-    MediaInfo media;
-    if (ProbeMedia(file.c_str(), &media)) {
+  MediaInfo media;
+  const bool readable = ProbeMedia(file.c_str(), &media);
+  if (!(video && audio) || (readable && media.clockJumps)) {
+    if (readable) {
       video = audio = true;
       duration = media.duration;
       info.frameRate = media.frameRate;
@@ -938,13 +940,16 @@ BOOL Control::Start() {
   MediaInfo media;
   TargetFormat target;
   if (refusal.empty()) {
+    const bool readable = ProbeMedia(input_.c_str(), &media);
     std::string mismatch = "not a program stream";
     if (ProbeSource(input_.c_str(), &source) == kProbeOk) mismatch = CopyMismatch(source, profile_);
+    // Cut by its times, a stream whose clock starts again would lose what follows.
+    if (mismatch.empty() && readable && media.clockJumps) mismatch = "its clock starts again (recordings joined)";
     fits = mismatch.empty();
     StandinTrace(kTraceName, "Start: %s", fits ? "the streams fit the profile as they are"
                                                 : ("converted: " + mismatch).c_str());
     if (!fits) {
-      if (!ProbeMedia(input_.c_str(), &media)) refusal = media.reason;
+      if (!readable) refusal = media.reason;
       // 26: a 16:9 picture (else 4:3); 18: fill it by cropping (else pad).
       TargetForProfile(profile_, videoBitRate_, audioBitRate_, flags_[3] != FALSE, flags_[2] != FALSE, &target);
     }

@@ -26,32 +26,18 @@ extern "C" {
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
 #include "standins/convctl/media_graphs.h"
+#include "standins/convctl/media_owners.h"
+#include "standins/convctl/media_timeline.h"
 
 namespace convctl {
 
 namespace {
-
-// Owners of FFmpeg's objects, so every way out frees them.
-struct FormatInput {
-  AVFormatContext* context = nullptr;
-  ~FormatInput() { avformat_close_input(&context); }
-};
-struct Codec {
-  AVCodecContext* context = nullptr;
-  ~Codec() { avcodec_free_context(&context); }
-};
-struct Frame {
-  AVFrame* frame = av_frame_alloc();
-  ~Frame() { av_frame_free(&frame); }
-};
-struct Packet {
-  AVPacket* packet = av_packet_alloc();
-  ~Packet() { av_packet_free(&packet); }
-};
 
 // A short FFmpeg error text.
 std::string ErrorText(int error) {
@@ -101,10 +87,6 @@ int BestStream(AVFormatContext* context, AVMediaType type, const AVCodec** decod
   return index;
 }
 
-double StartOf(const AVFormatContext* context) {
-  return context->start_time != AV_NOPTS_VALUE ? context->start_time / static_cast<double>(AV_TIME_BASE) : 0;
-}
-
 bool OnlyCoverArt(const AVFormatContext* context) {
   bool art = false;
   for (unsigned i = 0; i < context->nb_streams; ++i) {
@@ -116,43 +98,56 @@ bool OnlyCoverArt(const AVFormatContext* context) {
   return art;
 }
 
-// Why the file cannot be converted: "" when it can.
-std::string Unusable(const AVFormatContext* context, int videoIndex, int audioIndex, double duration) {
+bool HasStream(const AVFormatContext* context, AVMediaType type) {
+  for (unsigned i = 0; i < context->nb_streams; ++i)
+    if (context->streams[i]->codecpar->codec_type == type) return true;
+  return false;
+}
+
+// Why the file cannot be converted: "" when it can. A file without sound
+// gets silence; sound that cannot be decoded is not silently dropped.
+std::string Unusable(const AVFormatContext* context, int videoIndex, int audioIndex) {
   if (videoIndex < 0 && OnlyCoverArt(context))
     return "The file holds no video, only a still picture (cover art)";
   if (videoIndex < 0) return "The file holds no video that can be decoded";
-  if (audioIndex < 0) return "The file holds no audio that can be decoded";
-  if (!(duration > 0)) return "The file's length is 0 or unknown";
-  return std::string();
-}
-
-double DurationOf(const AVFormatContext* context, int videoIndex) {
-  if (context->duration > 0) return context->duration / static_cast<double>(AV_TIME_BASE);
-  if (videoIndex >= 0) {
-    const AVStream* s = context->streams[videoIndex];
-    if (s->duration > 0) return s->duration * av_q2d(s->time_base);
+  const AVCodecParameters* picture = context->streams[videoIndex]->codecpar;
+  if (picture->width < 2 || picture->height < 2) {
+    char text[96];
+    snprintf(text, sizeof text, "The video's pictures are %dx%d pixels, too small to convert", picture->width,
+             picture->height);
+    return text;
   }
-  return 0;
-}
-
-// A file whose header counts more pictures than it holds (an AVI cut off
-// before its end) is cut short: "" when it is whole.
-std::string CutShort(const AVFormatContext* context, int videoIndex, double duration) {
-  if (videoIndex < 0) return std::string();
-  const AVStream* s = context->streams[videoIndex];
-  double rate = s->avg_frame_rate.num > 0 && s->avg_frame_rate.den > 0 ? av_q2d(s->avg_frame_rate) : 0;
-  if (s->nb_frames <= 0 || !(rate > 0)) return std::string();
-  double announced = s->nb_frames / rate;
-  if (announced <= duration + 1.0) return std::string();
-  char text[160];
-  snprintf(text, sizeof text, "The video ends after %.1f s of the %.1f s its header gives: the file is cut short or damaged",
-           duration, announced);
-  return text;
+  if (audioIndex < 0 && HasStream(context, AVMEDIA_TYPE_AUDIO)) return "The file holds no audio that can be decoded";
+  return std::string();
 }
 
 const char* CodecName(const AVCodecParameters* p) {
   const AVCodecDescriptor* d = avcodec_descriptor_get(p->codec_id);
   return d != nullptr ? d->name : "unknown";
+}
+
+// The streams a file is converted from and the timeline they present:
+// kClipOk, or why not in *reason with kClipUnsupported (no usable streams
+// or length) or kClipCannotRead (cut short).
+struct Probed {
+  int video = -1, audio = -1;
+  Timeline timeline;
+};
+int ProbeStreams(const char* path, AVFormatContext* fc, Probed* probed, std::string* reason,
+                 const std::function<bool()>& keepGoing = nullptr) {
+  const AVCodec* unused = nullptr;
+  probed->video = BestStream(fc, AVMEDIA_TYPE_VIDEO, &unused);
+  probed->audio = BestStream(fc, AVMEDIA_TYPE_AUDIO, &unused);
+  *reason = Unusable(fc, probed->video, probed->audio);
+  if (!reason->empty()) return kClipUnsupported;
+  const int measured = MeasureTimeline(path, fc, probed->video, probed->audio, &probed->timeline, keepGoing);
+  if (measured == kTimelineStopped) return kClipCancelled;
+  if (measured != kTimelineOk || !(probed->timeline.length > 0)) {
+    *reason = "The file's length is 0 or unknown";
+    return kClipUnsupported;
+  }
+  *reason = CutShort(probed->timeline);
+  return reason->empty() ? kClipOk : kClipCannotRead;
 }
 
 }  // namespace
@@ -166,7 +161,6 @@ bool ProbeMedia(const char* path, MediaInfo* info) {
   const AVCodec* audioCodec = nullptr;
   int v = BestStream(fc, AVMEDIA_TYPE_VIDEO, &videoCodec);
   int a = BestStream(fc, AVMEDIA_TYPE_AUDIO, &audioCodec);
-  double duration = DurationOf(fc, v);
   char text[256];
   int n = snprintf(text, sizeof text, "%s:", fc->iformat->name);
   if (v >= 0) {
@@ -190,11 +184,12 @@ bool ProbeMedia(const char* path, MediaInfo* info) {
     snprintf(text + n, sizeof text - n, " no audio");
   }
   info->description = text;
-  info->reason = Unusable(fc, v, a, duration);
-  if (info->reason.empty()) info->reason = CutShort(fc, v, duration);
-  if (!info->reason.empty()) return false;
+  Probed probed;
+  if (ProbeStreams(path, fc, &probed, &info->reason) != kClipOk) return false;
   info->video = info->audio = true;
-  info->duration = duration;
+  info->silent = a < 0;
+  info->clockJumps = probed.timeline.jumps;
+  info->duration = probed.timeline.length;
   return true;
 }
 
@@ -318,9 +313,9 @@ public:
     if (!kept_) remove(path_.c_str());
   }
   bool Open() const { return file_ != nullptr; }
-  bool Write(const AVPacket* p) {
-    if (file_ != nullptr && fwrite(p->data, 1, static_cast<size_t>(p->size), file_) != static_cast<size_t>(p->size))
-      failed_ = true;
+  bool Write(const AVPacket* p) { return Write(p->data, static_cast<size_t>(p->size)); }
+  bool Write(const uint8_t* data, size_t size) {
+    if (file_ != nullptr && fwrite(data, 1, size, file_) != size) failed_ = true;
     return !failed_;
   }
   bool Keep() {
@@ -345,12 +340,31 @@ const uint16_t kMpeg1Intra[64] = {8,  16, 19, 22, 26, 27, 29, 34, 16, 16, 22, 24
                                   22, 26, 27, 29, 32, 35, 40, 48, 26, 27, 29, 32, 35, 40, 48, 58,
                                   26, 27, 29, 34, 38, 46, 56, 69, 27, 29, 35, 38, 46, 56, 69, 83};
 
+// The decoder's buffer as the encoder's rate control counts it: filled at
+// the rate while there is room, emptied by each coded picture. An encoder
+// started anew mid-stream begins where the one before left it.
+class DecoderBuffer {
+public:
+  bool Started() const { return size_ > 0; }
+  void Start(double bits, double size, double perPicture) {
+    fullness_ = bits;
+    size_ = size;
+    perPicture_ = perPicture;
+  }
+  void Take(int bytes) { fullness_ = std::min(size_, std::max(0.0, fullness_ - bytes * 8.0) + perPicture_); }
+  double Fullness() const { return fullness_; }
+
+private:
+  double fullness_ = 0, size_ = 0, perPicture_ = 0;  // bits
+};
+
 class Converter {
 public:
   Converter(const ConvertRequest& r, ClipObserver* observer, std::string* reason)
       : r_(r), t_(r.target), observer_(observer), reason_(reason), video_(r.videoOutput), audio_(r.audioOutput) {}
   ~Converter() {
     if (fifo_ != nullptr) av_audio_fifo_free(fifo_);
+    ReleaseHeld();
   }
 
   int Run(ConvertReport* report);
@@ -364,6 +378,8 @@ private:
   bool OpenVideoEncoder(bool interlaced, bool topFieldFirst);
   bool OpenAudioEncoder();
   void Seek();
+  int PassOver(AVPacket* packet, bool* passed);
+  void ReleaseHeld();
   void ReadOrientation();
   // Feeds one packet (or the flush, packet nullptr) through a decoder.
   int Decode(Codec* codec, const AVPacket* packet, bool isVideo);
@@ -376,6 +392,7 @@ private:
   int DrainPictures();
   int EncodePicture(AVFrame* picture);
   int EndPictures();
+  int EndVideoSequence();
   // Sound.
   int OnSound(AVFrame* frame);
   int PushSound(AVFrame* frame, int64_t pts);
@@ -398,12 +415,21 @@ private:
   double clipEnd_ = 0;  // seconds from the file's start
   double fps_ = 25;
   double reached_ = 0;  // the furthest any stream got, seconds from the clip's start
+  std::unique_ptr<ClockMender> mender_;
+  // Passing over what comes before the clip in a file whose clock jumps.
+  static constexpr size_t kMostHeld = 256u << 20;
+  bool skipping_ = false;
+  std::vector<AVPacket*> held_;  // the video's packets since its last key picture
+  size_t heldBytes_ = 0;
   // Pictures.
   int rotation_ = 0;
   bool mirrored_ = false;
   PictureGraph pictures_;
   PictureInput pictureInput_;
-  bool fieldsChosen_ = false, keepFields_ = false;
+  bool fieldsSeen_ = false;       // the source has shown an interlaced picture
+  bool topFieldFirst_ = true;     // the first one's field order
+  bool encoderFields_ = false;    // the open video encoder codes fields
+  DecoderBuffer buffer_;          // the decoder's buffer as the video so far leaves it
   Frame before_;            // the latest picture before the clip, not yet shown
   bool haveBefore_ = false;
   double beforeTime_ = 0;
@@ -451,7 +477,12 @@ bool Converter::OpenVideoEncoder(bool interlaced, bool topFieldFirst) {
   // A constant rate starts with little in the decoder's buffer: what the
   // stream borrows there at the start is more than the rate, and the
   // multiplexer, counting the whole clip, finds no room for it in a short one.
-  v->rc_initial_buffer_occupancy = constant ? t_.vbvBits / 8 : t_.vbvBits * 3 / 4;
+  // A sequence after another starts from what the one before left there.
+  if (!buffer_.Started()) {
+    const double perPicture = (constant ? t_.videoMinRate : t_.videoMaxRate) / fps_;
+    buffer_.Start(constant ? t_.vbvBits / 8 : t_.vbvBits * 3 / 4, t_.vbvBits, perPicture);
+  }
+  v->rc_initial_buffer_occupancy = std::max(1, static_cast<int>(buffer_.Fullness()));
   double display = t_.wide ? 16.0 / 9 : 4.0 / 3;
   av_reduce(&v->sample_aspect_ratio.num, &v->sample_aspect_ratio.den,
             static_cast<int64_t>(std::lround(display * t_.height * 1000)), static_cast<int64_t>(t_.width) * 1000,
@@ -462,19 +493,35 @@ bool Converter::OpenVideoEncoder(bool interlaced, bool topFieldFirst) {
     v->flags |= AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME;
     v->field_order = topFieldFirst ? AV_FIELD_TT : AV_FIELD_BB;
   }
-  if (constant) {
-    // Twice the default steps: at the coarsest scale the encoder has, busy
-    // pictures (noise, scene changes) still fit a constant rate.
-    v->intra_matrix = static_cast<uint16_t*>(av_malloc(64 * sizeof(uint16_t)));
-    v->inter_matrix = static_cast<uint16_t*>(av_malloc(64 * sizeof(uint16_t)));
-    if (v->intra_matrix == nullptr || v->inter_matrix == nullptr) return false;
-    for (int i = 0; i < 64; ++i) {
-      v->intra_matrix[i] = static_cast<uint16_t>(kMpeg1Intra[i] * 2);
-      v->inter_matrix[i] = 32;
-    }
+  // Twice the default steps: at the coarsest scale the encoder has, busy
+  // pictures (noise, scene changes) still fit the rate and the decoder's
+  // buffer. Ordinary pictures lose nothing: the encoder picks a finer scale.
+  v->intra_matrix = static_cast<uint16_t*>(av_malloc(64 * sizeof(uint16_t)));
+  v->inter_matrix = static_cast<uint16_t*>(av_malloc(64 * sizeof(uint16_t)));
+  if (v->intra_matrix == nullptr || v->inter_matrix == nullptr) return false;
+  for (int i = 0; i < 64; ++i) {
+    v->intra_matrix[i] = static_cast<uint16_t>(kMpeg1Intra[i] * 2);
+    v->inter_matrix[i] = 32;
+  }
+  if (t_.mpegVersion == 2) {
+    // MPEG-2's non-linear scale reaches 112 where the linear one stops at
+    // 62, and is finer at the low end (index 1 is a step of 1).
+    av_opt_set_int(v->priv_data, "non_linear_quant", 1, 0);
+    v->qmin = 1;
+    v->qmax = 28;  // the most FFmpeg allows it; its buffer check goes on to 31
   }
   if (t_.mpegVersion == 2 && t_.width == 480) av_opt_set_int(v->priv_data, "scan_offset", 1, 0);  // SVCD
+  if (nextSlot_ > 0) {
+    // A later sequence's GOP time codes go on from the pictures before it.
+    const int64_t perSecond = (t_.rateNum + t_.rateDen / 2) / t_.rateDen;
+    char timecode[32];
+    snprintf(timecode, sizeof timecode, "%02d:%02d:%02d:%02d", static_cast<int>(nextSlot_ / (perSecond * 3600) % 24),
+             static_cast<int>(nextSlot_ / (perSecond * 60) % 60), static_cast<int>(nextSlot_ / perSecond % 60),
+             static_cast<int>(nextSlot_ % perSecond));
+    av_opt_set(v->priv_data, "timecode", timecode, 0);
+  }
   if (avcodec_open2(v, venc, nullptr) < 0) return false;
+  encoderFields_ = interlaced;
   return true;
 }
 
@@ -501,6 +548,42 @@ void Converter::Seek() {
     // Some files cannot seek: read from the start and drop what comes before.
     av_seek_frame(input_.context, -1, static_cast<int64_t>(zero_ * AV_TIME_BASE), AVSEEK_FLAG_BACKWARD);
   }
+}
+
+// Up to where the clip's decoding begins (a second before its start),
+// packets are passed over undecoded: the sound's dropped, the video's held
+// from its last key picture on, to be decoded from there. *passed says
+// whether this packet was taken so.
+int Converter::PassOver(AVPacket* packet, bool* passed) {
+  const AVStream* s = input_.context->streams[packet->stream_index];
+  int64_t stamp = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
+  bool early = stamp == AV_NOPTS_VALUE || stamp * av_q2d(s->time_base) - zero_ < r_.start - 1.0;
+  if (early) {
+    *passed = true;
+    if (packet->stream_index != vIndex_) return kClipOk;
+    if ((packet->flags & AV_PKT_FLAG_KEY) != 0) ReleaseHeld();
+    // A file without key pictures for very long is decoded from wherever
+    // the held packets could start.
+    if (heldBytes_ > kMostHeld) ReleaseHeld();
+    AVPacket* held = av_packet_clone(packet);
+    if (held == nullptr) return Fail(kClipCannotRead, "Out of memory");
+    held_.push_back(held);
+    heldBytes_ += static_cast<size_t>(packet->size);
+    return kClipOk;
+  }
+  *passed = false;
+  skipping_ = false;
+  int result = kClipOk;
+  for (AVPacket* held : held_)
+    if (result == kClipOk) result = Decode(&vDec_, held, true);
+  ReleaseHeld();
+  return result;
+}
+
+void Converter::ReleaseHeld() {
+  for (AVPacket* held : held_) av_packet_free(&held);
+  held_.clear();
+  heldBytes_ = 0;
 }
 
 // The display matrix stored with the video (phones): turned by a multiple
@@ -577,8 +660,15 @@ int Converter::PushPicture(AVFrame* frame, double time) {
   input.format = frame->format;
   input.sampleAspect = av_guess_sample_aspect_ratio(input_.context, const_cast<AVStream*>(stream), frame);
   input.timeBase = stream->time_base;
-  input.interlaced = frame->interlaced_frame != 0;
-  input.topFieldFirst = frame->top_field_first != 0;
+  // Once the source has shown fields its pictures go the interlaced way: a
+  // path made anew whenever a broadcast's flags flicker would cost the
+  // deinterlacer its neighbours, and progressive pictures lose nothing there.
+  if (frame->interlaced_frame && !fieldsSeen_) {
+    fieldsSeen_ = true;
+    topFieldFirst_ = frame->top_field_first != 0;
+  }
+  input.interlaced = fieldsSeen_;
+  input.topFieldFirst = topFieldFirst_;
   AVRational rate = av_guess_frame_rate(input_.context, const_cast<AVStream*>(stream), nullptr);
   input.frameRate = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0;
   input.rotation = rotation_;
@@ -602,13 +692,12 @@ int Converter::StartPictures(const PictureInput& input, double boundary) {
     if (result != kClipOk) return result;
   }
   std::string error;
-  if (!pictures_.Build(input, t_, nextSlot_ / fps_, !fieldsChosen_ || keepFields_, &error))
+  if (!pictures_.Build(input, t_, nextSlot_ / fps_, &error))
     return Fail(kClipCannotRead, "The pictures cannot be converted: " + error);
-  if (!fieldsChosen_) {
-    fieldsChosen_ = true;
-    keepFields_ = pictures_.KeepsFields();
-  }
   pictureInput_ = input;
+  // Fields from here on that the encoder, started progressive, cannot
+  // flag: it ends its sequence and the next begins one that codes fields.
+  if (vEnc_.context != nullptr && pictures_.KeepsFields() && !encoderFields_) return EndVideoSequence();
   return kClipOk;
 }
 
@@ -626,7 +715,7 @@ int Converter::DrainPictures() {
 }
 
 int Converter::EncodePicture(AVFrame* picture) {
-  if (vEnc_.context == nullptr && !OpenVideoEncoder(keepFields_, pictures_.TopFieldFirst()))
+  if (vEnc_.context == nullptr && !OpenVideoEncoder(pictures_.KeepsFields(), pictures_.TopFieldFirst()))
     return Fail(kClipCannotWrite, "The MPEG video encoder cannot be set up");
   picture->pts = nextSlot_;
   picture->pict_type = AV_PICTURE_TYPE_NONE;
@@ -654,6 +743,19 @@ int Converter::EndPictures() {
   avcodec_send_frame(vEnc_.context, nullptr);
   int64_t bytes = 0;
   return Drain(vEnc_.context, &video_, &bytes);
+}
+
+// The encoder's last pictures, a sequence end code, and the encoder gone:
+// the next picture starts a new sequence with its own header.
+int Converter::EndVideoSequence() {
+  avcodec_send_frame(vEnc_.context, nullptr);
+  int64_t bytes = 0;
+  int result = Drain(vEnc_.context, &video_, &bytes);
+  if (result != kClipOk) return result;
+  static const uint8_t kSequenceEnd[4] = {0, 0, 1, 0xB7};
+  if (!video_.Write(kSequenceEnd, sizeof kSequenceEnd)) return Fail(kClipCannotWrite, "The stream cannot be written");
+  avcodec_free_context(&vEnc_.context);
+  return kClipOk;
 }
 
 // ---- Sound --------------------------------------------------------------------
@@ -689,11 +791,8 @@ int Converter::OnSound(AVFrame* frame) {
     int64_t first = av_rescale(samplesTaken_, input.sampleRate, t_.sampleRate);
     if (!sound_.Build(input, t_.sampleRate, aEnc_.context->sample_fmt, first, &error))
       return Fail(kClipCannotRead, "The audio cannot be converted: " + error);
-    av_channel_layout_uninit(&soundInput_.layout);
     soundInput_ = input;
-    av_channel_layout_copy(&soundInput_.layout, &input.layout);
   }
-  av_channel_layout_uninit(&input.layout);
   // A long hole (or a late start) is filled here, a piece at a time; the
   // graph fills short ones.
   if (inClip - soundEnd_ > 0.5) {
@@ -824,6 +923,7 @@ int Converter::Drain(AVCodecContext* encoder, OutputFile* file, int64_t* bytes) 
     if (error == AVERROR(EAGAIN) || error == AVERROR_EOF) return kClipOk;
     if (error < 0) return Fail(kClipCannotWrite, "The encoder failed (" + ErrorText(error) + ")");
     *bytes += packet.packet->size;
+    if (file == &video_) buffer_.Take(packet.packet->size);
     bool ok = file->Write(packet.packet);
     av_packet_unref(packet.packet);
     if (!ok) return Fail(kClipCannotWrite, "The stream cannot be written");
@@ -832,20 +932,30 @@ int Converter::Drain(AVCodecContext* encoder, OutputFile* file, int64_t* bytes) 
 
 int Converter::Run(ConvertReport* report) {
   if (!video_.Open() || !audio_.Open()) return Fail(kClipCannotWrite, "The output streams cannot be created");
+  // The timeline is measured on a file of its own (measuring reads where it
+  // needs); the conversion reads it afresh from its start.
+  Probed probed;
+  {
+    FormatInput measured;
+    if (OpenInput(r_.input, &measured, reason_) < 0) return kClipCannotRead;
+    std::string why;
+    int result = ProbeStreams(r_.input, measured.context, &probed, &why, [this] { return observer_->Continue(); });
+    if (result == kClipCancelled) return result;
+    if (result != kClipOk) return Fail(result, why);
+  }
   if (OpenInput(r_.input, &input_, reason_) < 0) return kClipCannotRead;
   AVFormatContext* fc = input_.context;
   const AVCodec* unused = nullptr;
   vIndex_ = BestStream(fc, AVMEDIA_TYPE_VIDEO, &unused);
   aIndex_ = BestStream(fc, AVMEDIA_TYPE_AUDIO, &unused);
-  double duration = DurationOf(fc, vIndex_);
-  std::string unusable = Unusable(fc, vIndex_, aIndex_, duration);
-  if (!unusable.empty()) return Fail(kClipUnsupported, unusable);
-  std::string cut = CutShort(fc, vIndex_, duration);
-  if (!cut.empty()) return Fail(kClipCannotRead, cut);
-  if (!OpenDecoder(vIndex_, &vDec_) || !OpenDecoder(aIndex_, &aDec_))
+  if (vIndex_ != probed.video || aIndex_ != probed.audio) return Fail(kClipCannotRead, "The file changed while it was read");
+  mender_.reset(new ClockMender(fc));
+  const double duration = probed.timeline.length;
+  if (!OpenDecoder(vIndex_, &vDec_) || (aIndex_ >= 0 && !OpenDecoder(aIndex_, &aDec_)))
     return Fail(kClipUnsupported, "The file's streams cannot be decoded");
+  audioDone_ = aIndex_ < 0;  // no sound: silence for the pictures' length
   if (!OpenAudioEncoder()) return Fail(kClipCannotWrite, "The audio encoder cannot be set up");
-  zero_ = StartOf(fc);
+  zero_ = probed.timeline.start;
   fps_ = static_cast<double>(t_.rateNum) / t_.rateDen;
   clipEnd_ = r_.stop > r_.start ? std::min(r_.stop, duration) : duration;
   if (r_.start >= clipEnd_) return Fail(kClipNothingInRange, "The clip starts after the end of the file");
@@ -854,7 +964,10 @@ int Converter::Run(ConvertReport* report) {
     fc->streams[i]->discard = static_cast<int>(i) == vIndex_ || static_cast<int>(i) == aIndex_ ? AVDISCARD_DEFAULT
                                                                                                  : AVDISCARD_ALL;
   ReadOrientation();
-  Seek();
+  // A clock that starts again cannot be sought by time: the packets before
+  // the clip are passed over instead.
+  if (probed.timeline.jumps) skipping_ = r_.start > 0;
+  else Seek();
 
   Packet packet;
   int result = kClipOk;
@@ -867,8 +980,13 @@ int Converter::Run(ConvertReport* report) {
       if (error == AVERROR(EAGAIN)) continue;
       break;
     }
-    if (packet.packet->stream_index == vIndex_) result = Decode(&vDec_, packet.packet, true);
-    else if (packet.packet->stream_index == aIndex_) result = Decode(&aDec_, packet.packet, false);
+    const int index = packet.packet->stream_index;
+    if (index == vIndex_ || index == aIndex_) {
+      mender_->Mend(packet.packet);
+      bool passed = false;
+      if (skipping_) result = PassOver(packet.packet, &passed);
+      if (result == kClipOk && !passed) result = Decode(index == vIndex_ ? &vDec_ : &aDec_, packet.packet, index == vIndex_);
+    }
     av_packet_unref(packet.packet);
   }
   if (result == kClipOk && !videoDone_) result = Decode(&vDec_, nullptr, true);
@@ -876,7 +994,7 @@ int Converter::Run(ConvertReport* report) {
   if (result != kClipOk) return result;
   // A file whose streams both end well before its own length is cut short
   // or damaged; a video that ends before its sound is held.
-  if (!videoDone_ && !audioDone_ && reached_ < ClipLength() - 1.0)
+  if (!videoDone_ && (aIndex_ < 0 || !audioDone_) && reached_ < ClipLength() - 1.0)
     return Fail(kClipCannotRead, "The file ends after " + std::to_string(static_cast<int>(r_.start + reached_)) +
                                      " s of " + std::to_string(static_cast<int>(clipEnd_)) +
                                      " s: the file is cut short or damaged");

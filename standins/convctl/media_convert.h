@@ -15,7 +15,9 @@ namespace convctl {
 // What a probe learns about a file.
 struct MediaInfo {
   bool video = false;       // a video stream we can decode
-  bool audio = false;       // an audio stream we can decode
+  bool audio = false;       // sound for the disc: an audio stream we can decode, or silence
+  bool silent = false;      // the file has no audio stream: the disc gets silence
+  bool clockJumps = false;  // its clock starts again somewhere (recordings joined)
   double duration = 0;      // seconds; 0 when unknown
   double frameRate = 0;     // frames per second
   int width = 0, height = 0;
@@ -25,8 +27,9 @@ struct MediaInfo {
 };
 
 // Reads the file's headers (and a little of its streams) with FFmpeg.
-// Returns true when the file has decodable video and audio and a duration;
-// otherwise *info says why in reason, its flags off and its duration 0.
+// Returns true when the file has decodable video, audio that can be
+// decoded or none at all (then silence is made), and a duration; otherwise
+// *info says why in reason, its flags off and its duration 0.
 bool ProbeMedia(const char* path, MediaInfo* info);
 
 // The streams a profile needs.

@@ -86,8 +86,7 @@ int FilterGraph::Pull(AVFrame* frame) {
 
 AVRational FilterGraph::OutputTimeBase() const { return av_buffersink_get_time_base(sink_); }
 
-bool PictureGraph::Build(const PictureInput& in, const TargetFormat& t, double startSeconds, bool mayKeepFields,
-                         std::string* error) {
+bool PictureGraph::Build(const PictureInput& in, const TargetFormat& t, double startSeconds, std::string* error) {
   AVRational sar = in.sampleAspect.num > 0 && in.sampleAspect.den > 0 ? in.sampleAspect : AVRational{1, 1};
   const char* format = av_get_pix_fmt_name(static_cast<AVPixelFormat>(in.format));
   if (format == nullptr) {
@@ -110,7 +109,7 @@ bool PictureGraph::Build(const PictureInput& in, const TargetFormat& t, double s
   // Fields survive only when no line of them moves: the same lines, no
   // crop or pad across them, and one picture for each of the source's.
   double rate = static_cast<double>(t.rateNum) / t.rateDen;
-  keepsFields_ = mayKeepFields && in.interlaced && !across && t.mpegVersion == 2 && fit.srcH == shownH &&
+  keepsFields_ = in.interlaced && !across && t.mpegVersion == 2 && fit.srcH == shownH &&
                  fit.dstH == shownH && fit.dstH == t.height && std::fabs(in.frameRate - rate) < 0.01 * rate;
   topFieldFirst_ = in.topFieldFirst;
 

@@ -64,25 +64,25 @@ struct PictureInput {
   int format = -1;                // AVPixelFormat
   AVRational sampleAspect{1, 1};
   AVRational timeBase{1, 90000};  // of the pts pushed
-  bool interlaced = false;
+  bool interlaced = false;        // the source has shown fields (its pictures go the interlaced way)
   bool topFieldFirst = true;
   double frameRate = 0;           // the source's, 0 when unknown
   int rotation = 0;               // clockwise degrees the display turns the picture: 0, 90, 180, 270
   bool mirrored = false;          // the display mirrors it left to right (before turning it)
   bool operator==(const PictureInput& o) const {
     return width == o.width && height == o.height && format == o.format &&
-           av_cmp_q(sampleAspect, o.sampleAspect) == 0;
+           av_cmp_q(sampleAspect, o.sampleAspect) == 0 && interlaced == o.interlaced;
   }
 };
 
 class PictureGraph : public FilterGraph {
 public:
   // The graph for pictures of this input, whose first output picture is at
-  // startSeconds of the clip. Interlaced pictures stay interlaced when
-  // mayKeepFields and the target keeps their lines and field rate; else they
-  // are deinterlaced before scaling.
-  bool Build(const PictureInput& input, const TargetFormat& target, double startSeconds, bool mayKeepFields,
-             std::string* error);
+  // startSeconds of the clip. Interlaced pictures stay interlaced when the
+  // target keeps their lines and field rate (then every picture is flagged
+  // as two fields); else each picture flagged interlaced is deinterlaced
+  // before scaling.
+  bool Build(const PictureInput& input, const TargetFormat& target, double startSeconds, std::string* error);
   bool KeepsFields() const { return keepsFields_; }
   bool TopFieldFirst() const { return topFieldFirst_; }
 
@@ -91,11 +91,25 @@ private:
   bool topFieldFirst_ = true;
 };
 
-// How the decoded sound is laid out.
+// How the decoded sound is laid out. Each copy owns its layout: a custom
+// one carries a channel map of its own, copied deeply and freed once.
 struct SoundInput {
   int sampleRate = 0;
   int format = -1;  // AVSampleFormat
   AVChannelLayout layout{};
+  SoundInput() = default;
+  SoundInput(const SoundInput& o) : sampleRate(o.sampleRate), format(o.format) {
+    av_channel_layout_copy(&layout, &o.layout);
+  }
+  SoundInput& operator=(const SoundInput& o) {
+    if (this != &o) {
+      sampleRate = o.sampleRate;
+      format = o.format;
+      av_channel_layout_copy(&layout, &o.layout);
+    }
+    return *this;
+  }
+  ~SoundInput() { av_channel_layout_uninit(&layout); }
   bool operator==(const SoundInput& o) const {
     return sampleRate == o.sampleRate && format == o.format && av_channel_layout_compare(&layout, &o.layout) == 0;
   }

@@ -399,9 +399,12 @@ int MuxStreams(const MuxJob& job, MuxOutcome* outcome) {
   if (!CarryAudio(outcome->audio, &format, &why)) return Fail(outcome, kMuxResultBadStream, "audio: " + why);
 
   const int64_t audioOffset = static_cast<int64_t>(job.audioOffsetMs) * (kClock / 1000);
-  // The streams must fit the format's rate at all.
+  // The streams must fit the format's rate at all: within their length and
+  // the start-up delay (at most a second, below) that fills the decoders'
+  // buffers, which is most of the time a short clip has.
   const int64_t packTime = PackTime(format);
   int64_t duration = std::max(video.duration, audio.duration + std::max<int64_t>(0, audioOffset));
+  duration += job.startDelayMs > 0 ? static_cast<int64_t>(job.startDelayMs) * (kClock / 1000) : kClock;
   if (duration > 0) {
     // Each pack: its header, a PES header, and on average a few bytes of
     // timestamps. A VideoCD's streams use all but half a percent of it.

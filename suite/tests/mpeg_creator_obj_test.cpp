@@ -189,8 +189,9 @@ TEST_F(ConversionControlTest, GetFileInfoProbesRealFiles) {
       {Own("clip.mkv"), 4.0, TRUE, TRUE},
       {Own("clip.wmv"), 2.0, TRUE, TRUE},
       {Own("lpcm-dvd.mpg"), 3.0, TRUE, TRUE},
-      {Own("video-only.mpg"), 3.0, TRUE, FALSE},
-      {Own("video-only.mp4"), -1, FALSE, FALSE},
+      {Own("video-only.mpg"), 3.0, TRUE, TRUE},  // no sound: converted with silence
+      {Own("video-only.mp4"), 2.0, TRUE, TRUE},
+      {Own("joined-vcd.mpg"), 6.0, TRUE, TRUE},  // all of it, though its clock starts again
       {Own("truncated.mp4"), -1, FALSE, FALSE},
       {Own("empty.mp4"), -1, FALSE, FALSE},
       {OutputFolder() + "no-such-file.mpg", -1, FALSE, FALSE},
@@ -400,8 +401,6 @@ TEST_F(ConversionControlTest, UnconvertibleSourcesGetTheErrorEvent) {
     long profile;
     const char* says;
   } cases[] = {
-      {Own("video-only.mpg"), 2, "no audio"},
-      {Own("video-only.mp4"), 7, "no audio"},
       {Own("audio-only.mp4"), 7, "no video"},
       {Own("truncated.mp4"), 2, "no video file"},
       {Own("corrupt.mp4"), 2, "no video file"},
@@ -441,6 +440,9 @@ TEST_F(ConversionControlTest, OtherSourcesAreConvertedForTheProfile) {
       {Own("lpcm-dvd.mpg"), 7, "MPEG-2 video 720x576"},
       {Mpeg("pal-svcd.mpg"), 7, "MPEG-2 video 720x576"},                               // an SVCD picture
       {Own("clip.wmv"), 1, "MPEG-1 video 352x240 29.97 fps"},
+      {Own("video-only.mpg"), 2, "MPEG-1 video 352x288"},                              // silence for no sound
+      {Own("video-only.mp4"), 7, "AC-3 audio 48000 Hz"},
+      {Own("joined-vcd.mpg"), 2, "MPEG-1 video 352x288"},  // fits, but its clock starts again
   };
   for (const Case& c : cases) {
     dlg_.errors.clear();

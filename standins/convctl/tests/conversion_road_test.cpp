@@ -47,6 +47,7 @@ struct Seen {
   double soundSeconds = 0;
   int interlaced = 0;           // pictures coded as two fields
   int topFirst = 0;             // of those, top field first
+  std::vector<double> brightest;  // each picture's brightest column (mean luma of its middle rows)
   // A picture away from any flash: where its content lies and where the box is.
   int left = -1, top = -1, right = -1, bottom = -1;
   double boxX = -1, boxY = -1;  // the light box's centre, 0-1 across the content
@@ -92,6 +93,19 @@ double MiddleLuma(const AVFrame* f) {
   return n > 0 ? sum / n : 0;
 }
 
+// A white bar on black shows whole where this is near white; where two
+// fields of a moving bar were blended it shows twice, at half the light.
+double BrightestColumn(const AVFrame* f) {
+  double best = 0;
+  const int top = f->height * 2 / 5, bottom = f->height * 3 / 5;
+  for (int col = 0; col < f->width; ++col) {
+    double sum = 0;
+    for (int row = top; row < bottom; ++row) sum += f->data[0][row * f->linesize[0] + col];
+    best = std::max(best, sum / (bottom - top));
+  }
+  return best;
+}
+
 Seen Watch(const std::string& path) {
   Seen seen;
   AVFormatContext* fc = nullptr;
@@ -135,6 +149,7 @@ Seen Watch(const std::string& path) {
         if (flash && !inFlash) flashTimes.push_back(t);
         inFlash = flash;
         if (seen.pictures == 8) LookAtPicture(frame, &seen);
+        seen.brightest.push_back(BrightestColumn(frame));
       } else {
         if (std::isnan(soundStart)) soundStart = t;
         seen.soundSeconds += static_cast<double>(frame->nb_samples) / frame->sample_rate;
@@ -178,11 +193,14 @@ Seen Watch(const std::string& path) {
   return seen;
 }
 
-// Pictures of a constant-rate MPEG-1 video stream that would reach a
-// decoder after their decoding time: the stream's bits arrive at the rate,
-// the first picture is decoded after its vbv_delay, each next one a
-// picture time later (in stream order).
-int LatePictures(const std::string& path, double rate, double fps) {
+// Pictures of an MPEG video stream that would reach the decoder after their
+// decoding time: its buffer ran dry. Bits arrive at the rate while the
+// buffer has room; each picture is decoded a picture time after the one
+// before (in stream order). A constant-rate stream names when its first
+// picture is decoded (vbv_delay); a variable-rate one (vbv_delay 0xFFFF)
+// starts with a full buffer, so no stretch of its pictures may carry more
+// than the rate times their time plus the buffer.
+int LatePictures(const std::string& path, double rate, double bufferBits, double fps) {
   Bytes data = ReadBytes(path);
   std::vector<size_t> starts;  // where each picture's headers begin
   std::vector<size_t> pictures;
@@ -200,11 +218,21 @@ int LatePictures(const std::string& path, double rate, double fps) {
   if (pictures.empty()) return -1;
   const uint8_t* h = &data[pictures[0] + 4];
   int vbvDelay = ((h[1] & 7) << 13) | (h[2] << 5) | (h[3] >> 3);
-  double first = vbvDelay / 90000.0 + pictures[0] * 8.0 / rate;
   int late = 0;
+  if (vbvDelay != 0xFFFF) {
+    double first = vbvDelay / 90000.0 + pictures[0] * 8.0 / rate;
+    for (size_t n = 0; n < pictures.size(); ++n) {
+      size_t end = n + 1 < starts.size() ? starts[n + 1] : data.size();
+      if (end * 8.0 / rate > first + n / fps + 1e-6) ++late;
+    }
+    return late;
+  }
+  double fullness = bufferBits;
   for (size_t n = 0; n < pictures.size(); ++n) {
     size_t end = n + 1 < starts.size() ? starts[n + 1] : data.size();
-    if (end * 8.0 / rate > first + n / fps + 1e-6) ++late;
+    double bits = (end - (n == 0 ? 0 : starts[n])) * 8.0;
+    if (bits > fullness + 1e-6) ++late;
+    fullness = std::min(bufferBits, std::max(0.0, fullness - bits) + rate / fps);
   }
   return late;
 }
@@ -232,6 +260,15 @@ const Profile kProfiles[] = {
     {7, "DVD PAL", 8, 720, 576, 25, 8000000, 224 * 1024 * 8},
 };
 
+// Each disc and TV system once.
+const Profile kEveryDisc[] = {
+    {2, "VCD PAL", 1, 352, 288, 25, 1150000, 40 * 1024 * 8},
+    {4, "SVCD NTSC", 4, 480, 480, 30000.0 / 1001, 2500000, 224 * 1024 * 8},
+    {5, "SVCD PAL", 4, 480, 576, 25, 2500000, 224 * 1024 * 8},
+    {6, "DVD NTSC", 8, 720, 480, 30000.0 / 1001, 8000000, 224 * 1024 * 8},
+    {7, "DVD PAL", 8, 720, 576, 25, 8000000, 224 * 1024 * 8},
+};
+
 struct FileKind {
   const char* name;
   double start, stop;            // the clip; stop 0: to the end
@@ -241,6 +278,8 @@ struct FileKind {
   bool marked;                   // the light box shows which way is up
   int fields;                    // interlaced source: 1 top first, 2 bottom first; field rate 25 or 29.97
   double fieldRate;
+  bool silent = false;           // no sound: the disc's is silence
+  double fieldsFrom = 0;         // interlaced source: the clip's second from which it is
 };
 
 const FileKind kKinds[] = {
@@ -258,7 +297,18 @@ const FileKind kKinds[] = {
     {"editlist.mp4", 0, 0, 3.48, {3 - 2.52, 5 - 2.52}, 16.0 / 9, true, 0, 0},
     {"interlaced.ts", 0, 0, 3, {}, 0, false, 1, 25},
     {"interlaced480.ts", 0, 0, 3, {}, 0, false, 2, 30000.0 / 1001},
+    // Progressive for 2 s, then interlaced: a white bar that moves by more
+    // than its width from one field to the next.
+    {"mixed.ts", 0, 0, 4, {}, 0, false, 1, 25, false, 2.0},
     {"busy.mp4", 0, 0, 8, {}, 0, false, 0, 0},
+    {"silent.mp4", 0, 0, 4, {}, 16.0 / 9, true, 0, 0, true},
+    // Each whole, by the timeline it presents.
+    {"offset.mp4", 0, 0, 6, {1, 3, 5}, 16.0 / 9, true, 0, 0},
+    {"longgop.mp4", 0, 0, 4.68, {7 - 5.32, 9 - 5.32}, 16.0 / 9, true, 0, 0},
+    {"million.mkv", 0, 0, 6, {1, 3, 5}, 16.0 / 9, true, 0, 0},
+    {"million.mkv", 2.5, 0, 3.5, {3, 5}, 16.0 / 9, true, 0, 0},
+    {"joined.ts", 0, 0, 6, {1, 4}, 352.0 / 288, true, 0, 0},
+    {"joined.ts", 3.5, 0, 2.5, {4}, 352.0 / 288, true, 0, 0},  // a clip after the clock started again
 };
 
 class Road : public ::testing::TestWithParam<Profile> {
@@ -291,7 +341,7 @@ TEST_P(Road, EveryKindMakesItsDisc) {
     // decoder buffer holds at the start).
     double videoBits = FileSize(video) * 8.0;
     EXPECT_LE(videoBits, p.maxVideoBits * report.seconds + p.bufferBits) << "video rate";
-    if (p.muxFormat == 1) EXPECT_EQ(0, LatePictures(video, p.maxVideoBits, p.rate)) << "the constant rate's buffer ran dry";
+    EXPECT_EQ(0, LatePictures(video, p.maxVideoBits, p.bufferBits, p.rate)) << "the decoder's buffer ran dry";
 
     MuxJob mux;
     mux.formatCode = p.muxFormat;
@@ -317,6 +367,9 @@ TEST_P(Road, EveryKindMakesItsDisc) {
     EXPECT_EQ(dvd ? "ac3" : "mp2", seen.audioCodec);
     EXPECT_NEAR(k.length * p.rate, seen.pictures, 1.5);
     EXPECT_NEAR(k.length, seen.soundSeconds, 0.08);
+    if (k.silent) {
+      EXPECT_TRUE(seen.beeps.empty()) << "silence";
+    }
     for (double m : k.markers) {
       double at = m - k.start;
       double flash = Nearest(seen.flashes, at), beep = Nearest(seen.beeps, at);
@@ -336,8 +389,18 @@ TEST_P(Road, EveryKindMakesItsDisc) {
     }
     if (k.fields != 0) {
       bool keep = p.number != 2 && p.height == (k.fields == 1 ? 576 : 480) && std::fabs(p.rate - k.fieldRate) < 0.01;
-      EXPECT_EQ(keep ? seen.pictures : 0, seen.interlaced) << "pictures coded as fields";
-      if (keep) EXPECT_EQ(k.fields == 1 ? seen.pictures : 0, seen.topFirst) << "field order";
+      const int fielded = static_cast<int>(std::lround((k.length - k.fieldsFrom) * p.rate));
+      EXPECT_NEAR(keep ? fielded : 0, seen.interlaced, 1) << "pictures coded as fields";
+      if (keep) {
+        EXPECT_EQ(k.fields == 1 ? seen.interlaced : 0, seen.topFirst) << "field order";
+      }
+      if (!keep && k.fieldsFrom > 0) {
+        // Deinterlaced as soon as the fields come: the bar is whole.
+        int blended = 0;
+        for (size_t n = static_cast<size_t>((k.fieldsFrom + 0.2) * p.rate); n < seen.brightest.size(); ++n)
+          if (seen.brightest[n] < 190) ++blended;
+        EXPECT_EQ(0, blended) << "pictures whose fields are blended";
+      }
     }
   }
 }
@@ -346,6 +409,60 @@ INSTANTIATE_TEST_SUITE_P(Profiles, Road, ::testing::ValuesIn(kProfiles),
                          [](const ::testing::TestParamInfo<Profile>& info) {
                            return std::string("profile") + std::to_string(info.param.number);
                          });
+
+// Four seconds of TV snow in a 20 s clip, the hardest pictures there are:
+// a VCD's, an SVCD's and a DVD's video still never need more than their
+// rate and buffer give.
+TEST(RoadBuffer, SnowStaysWithinTheRateAndBuffer) {
+  if (Kind("x").empty()) GTEST_SKIP() << "QUORBEL_CONVCTL_KINDS not set";
+  for (const Profile& p : kEveryDisc) {
+    SCOPED_TRACE(p.name);
+    ConvertRequest request;
+    const std::string input = Kind("snow.mp4");
+    request.input = input.c_str();
+    request.videoOutput = "snow_vid.mpg";
+    request.audioOutput = "snow_aud.mpg";
+    ASSERT_TRUE(TargetForProfile(p.number, p.muxFormat == 8 ? 6000 : 0, 0, false, false, &request.target));
+    Recorder recorder;
+    std::string reason;
+    ASSERT_EQ(kClipOk, ConvertClip(request, &recorder, nullptr, &reason)) << reason;
+    EXPECT_EQ(0, LatePictures("snow_vid.mpg", p.maxVideoBits, p.bufferBits, p.rate)) << "the decoder's buffer ran dry";
+  }
+}
+
+// Splitting leaves clips of a few pictures (a film a little longer than
+// the clip length), and users pick short ranges: a clip of any length,
+// busy pictures or calm ones, makes streams that multiplex for its disc.
+TEST(RoadShortClips, AnyLengthMakesItsDisc) {
+  if (Kind("x").empty()) GTEST_SKIP() << "QUORBEL_CONVCTL_KINDS not set";
+  const char* sources[] = {"busy.mp4", "holed.mkv"};
+  const double lengths[] = {0.04, 0.2, 0.6, 1.0};
+  for (const Profile& p : kEveryDisc)
+    for (const char* source : sources)
+      for (double length : lengths) {
+        SCOPED_TRACE(std::string(p.name) + " " + source + " " + std::to_string(length) + " s");
+        ConvertRequest request;
+        const std::string input = Kind(source);
+        request.input = input.c_str();
+        request.videoOutput = "short_vid.mpg";
+        request.audioOutput = "short_aud.mpg";
+        request.start = 2.0;
+        request.stop = 2.0 + length;
+        ASSERT_TRUE(TargetForProfile(p.number, p.muxFormat == 8 ? 6000 : 0, p.muxFormat == 8 ? 224 : 0, false, false,
+                                     &request.target));
+        Recorder recorder;
+        std::string reason;
+        ASSERT_EQ(kClipOk, ConvertClip(request, &recorder, nullptr, &reason)) << reason;
+        EXPECT_EQ(0, LatePictures("short_vid.mpg", p.maxVideoBits, p.bufferBits, p.rate)) << "the decoder's buffer ran dry";
+        MuxJob mux;
+        mux.formatCode = p.muxFormat;
+        mux.video = "short_vid.mpg";
+        mux.audio = "short_aud.mpg";
+        mux.output = "short.mpg";
+        MuxOutcome muxed;
+        EXPECT_EQ(0, RunMux(mux, &muxed)) << muxed.message;
+      }
+}
 
 // Stop is seen between any two pictures: on a file whose second picture
 // comes an hour after its first, a stop asked for after 5 s of output ends

@@ -21,6 +21,8 @@
 #   empty.mp4          no bytes
 #   job.mp4            3 s 640x360 H.264/AAC (the suite's job test)
 #   job.avi            2 s 320x240 MPEG-4 part 2 with MP3 in AVI
+#   line.mkv flat.mkv  1 s of pictures 1 pixel wide (1x240) or high (320x1)
+#   joined-vcd.mpg     two 3 s VideoCD streams joined: the clock starts again
 #   <name>.mpg.duration  ffprobe's duration of each DVD stream
 # Existing files are kept; each is written under a temporary name first.
 set -eu
@@ -58,6 +60,8 @@ make video-only.mp4 320x240 25 2 mp4 -c:v libx264 -preset veryfast -an
 make audio-only.mp4 320x240 25 2 mp4 -vn -c:a aac
 make job.mp4 640x360 30 3 mp4 -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac -b:a 96k
 make job.avi 320x240 25 2 avi -c:v mpeg4 -c:a libmp3lame
+make line.mkv 1x240 25 1 matroska -c:v ffv1 -c:a pcm_s16le
+make flat.mkv 320x1 25 1 matroska -c:v ffv1 -c:a pcm_s16le
 
 # Damaged files, cut or overwritten from the good ones.
 damaged() {
@@ -70,6 +74,10 @@ damaged truncated.mp4 'half "$out/phone.mp4"'
 damaged truncated.avi 'half "$out/clip.avi"'
 damaged corrupt.mp4 '{ head -c 4096 /dev/zero | tr "\\0" "\\377"; tail -c +4097 "$out/phone.mp4"; }'
 [ -e "$out/empty.mp4" ] || : > "$out/empty.mp4"
+
+# Two recordings joined end to end, as people join VideoCD files.
+make joined-vcd-part.mpg 352x288 25 3 vcd -target pal-vcd
+damaged joined-vcd.mpg 'cat "$out/joined-vcd-part.mpg" "$out/joined-vcd-part.mpg"'
 
 # ffprobe's durations for tests that cannot run ffprobe (Wine).
 for f in pal-dvd pal-dvd-mp2 ntsc-dvd; do

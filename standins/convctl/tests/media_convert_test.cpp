@@ -18,6 +18,7 @@ extern "C" {
 #include "discimage/tests/test_paths.h"
 #include "discimage/tests/test_support.h"
 #include "standins/convctl/media_convert.h"
+#include "standins/convctl/media_graphs.h"
 #include "standins/convctl/tests/clip_test_support.h"
 
 using namespace convctl;
@@ -63,6 +64,12 @@ StreamFacts ReadStream(const std::string& path) {
   return facts;
 }
 
+// A fixture of the control's own, or "kinds/" one of the road's.
+std::string Fixture(const std::string& name) {
+  if (name.rfind("kinds/", 0) == 0) return FixtureIn("QUORBEL_CONVCTL_KINDS", name.substr(6));
+  return Own(name);
+}
+
 // A conversion aimed at <stem>_vid.mpg and <stem>_aud.mpg in the working folder.
 struct Conversion {
   Conversion(const std::string& input, long profile, double start, double stop, const std::string& stem,
@@ -96,6 +103,7 @@ TEST(MediaProbe, ReportsOrdinaryFilesAndRefusesTheRest) {
     int width, height;
     double rate;
     const char* says;  // in the description (usable) or the reason
+    bool jumps = false;  // its clock starts again
   } cases[] = {
       {"phone.mp4", true, 4.0, 640, 360, 30, "h264"},
       {"clip.avi", true, 4.0, 320, 240, 25, "mpeg4"},
@@ -103,26 +111,33 @@ TEST(MediaProbe, ReportsOrdinaryFilesAndRefusesTheRest) {
       {"clip.wmv", true, 2.0, 320, 240, 25, "wmv2"},
       {"clip.mov", true, 2.0, 240, 320, 25, "mjpeg"},
       {"pal-dvd.mpg", true, 3.0, 720, 576, 25, "mpeg2video"},
-      {"video-only.mp4", false, 0, 0, 0, 0, "no audio"},
+      {"video-only.mp4", true, 2.0, 320, 240, 25, "no audio"},  // silence is made for it
       {"audio-only.mp4", false, 0, 0, 0, 0, "no video"},
       {"truncated.mp4", false, 0, 0, 0, 0, "no video file"},
       {"truncated.avi", false, 0, 0, 0, 0, "cut short"},
       {"corrupt.mp4", false, 0, 0, 0, 0, "no video file"},
       {"empty.mp4", false, 0, 0, 0, 0, "no video file"},
       {"no-such-file.mp4", false, 0, 0, 0, 0, "cannot be opened"},
+      {"line.mkv", false, 0, 0, 0, 0, "1x240 pixels, too small"},
+      {"flat.mkv", false, 0, 0, 0, 0, "320x1 pixels, too small"},
       // Kinds of ordinary files: sound longer than the pictures, a trimmed
       // MP4 (its presented length), a music file's cover art.
       {"kinds/short-video.mp4", true, 4.0, 640, 360, 25, "h264"},
       {"kinds/editlist.mp4", true, 3.48, 640, 360, 25, "h264"},
       {"kinds/cover.mp3", false, 0, 0, 0, 0, "cover art"},
+      // The length each presents, whatever its clock counts from, whatever
+      // its edit list hides, across a clock that starts again.
+      {"kinds/offset.mp4", true, 6.0, 640, 360, 25, "h264"},
+      {"kinds/longgop.mp4", true, 4.68, 640, 360, 25, "h264"},
+      {"kinds/million.mkv", true, 6.0, 640, 360, 25, "h264"},
+      {"kinds/joined.ts", true, 6.0, 352, 288, 25, "mpeg2video", true},
+      {"joined-vcd.mpg", true, 6.0, 352, 288, 25, "mpeg1video", true},
+      {"kinds/million-cut.mkv", false, 0, 0, 0, 0, "cut short"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string path = Own(c.name);
-    if (std::string(c.name).rfind("kinds/", 0) == 0) {
-      path = FixtureIn("QUORBEL_CONVCTL_KINDS", c.name + 6);
-      if (path.empty()) continue;
-    }
+    std::string path = Fixture(c.name);
+    if (path.empty()) continue;
     MediaInfo info;
     EXPECT_EQ(c.usable, ProbeMedia(path.c_str(), &info)) << info.reason;
     EXPECT_EQ(c.usable, info.video);
@@ -132,6 +147,7 @@ TEST(MediaProbe, ReportsOrdinaryFilesAndRefusesTheRest) {
       EXPECT_EQ(c.width, info.width);
       EXPECT_EQ(c.height, info.height);
       EXPECT_NEAR(c.rate, info.frameRate, 0.01);
+      EXPECT_EQ(c.jumps, info.clockJumps);
       EXPECT_NE(std::string::npos, info.description.find(c.says)) << info.description;
       EXPECT_TRUE(info.reason.empty()) << info.reason;
     } else {
@@ -165,6 +181,9 @@ TEST(MediaConvert, EachProfileGetsItsStreams) {
       {"clip.wmv", 2, 0, 0, "mpeg1video", 352, 288, 25, 44100, "mp2"},
       {"clip.mov", 5, 0, 0, "mpeg2video", 480, 576, 25, 44100, "mp2"},
       {"pal-dvd.mpg", 2, 0, 0, "mpeg1video", 352, 288, 25, 44100, "mp2"},
+      // Without sound: silence in the profile's sound, as long as the pictures.
+      {"video-only.mp4", 7, 0, 0, "mpeg2video", 720, 576, 25, 48000, "ac3"},
+      {"video-only.mpg", 4, 0, 0, "mpeg2video", 480, 480, 29.97, 44100, "mp2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " profile " + std::to_string(c.profile));
@@ -253,14 +272,16 @@ TEST(MediaConvert, FailuresAndCancelLeaveNothing) {
       {"truncated.mp4", 7, 0, -1, kClipCannotRead, "no video file"},
       {"corrupt.mp4", 2, 0, -1, kClipCannotRead, "no video file"},
       {"empty.mp4", 2, 0, -1, kClipCannotRead, "no video file"},
-      {"video-only.mp4", 2, 0, -1, kClipUnsupported, "no audio"},
       {"audio-only.mp4", 2, 0, -1, kClipUnsupported, "no video"},
+      {"line.mkv", 7, 0, -1, kClipUnsupported, "too small"},
+      {"kinds/million-cut.mkv", 7, 0, -1, kClipCannotRead, "cut short"},
       {"phone.mp4", 2, 10.0, -1, kClipNothingInRange, "after the end"},
       {"phone.mp4", 7, 0, 5, kClipCancelled, "stopped"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Conversion job(Own(c.name), c.profile, c.start, 0, "media_bad");
+    if (Fixture(c.name).empty()) continue;
+    Conversion job(Fixture(c.name), c.profile, c.start, 0, "media_bad");
     Recorder recorder(c.cancelAfter);
     EXPECT_EQ(c.result, job.Run(&recorder)) << job.reason;
     EXPECT_NE(std::string::npos, job.reason.find(c.says)) << job.reason;
@@ -271,6 +292,33 @@ TEST(MediaConvert, FailuresAndCancelLeaveNothing) {
   Recorder recorder;
   EXPECT_EQ(kClipCannotWrite, unwritable.Run(&recorder));
   EXPECT_NE(std::string::npos, unwritable.reason.find("cannot be created")) << unwritable.reason;
+}
+
+// The sound path keeps the decoded sound's shape to see when it changes. A
+// custom channel layout (newer MOV files carry them) holds a map of its
+// own: each kept copy owns one, so that each is freed once.
+TEST(SoundPath, KeptInputOwnsItsChannelMap) {
+  SoundInput decoded;
+  decoded.sampleRate = 48000;
+  decoded.format = AV_SAMPLE_FMT_FLTP;
+  decoded.layout.order = AV_CHANNEL_ORDER_CUSTOM;
+  decoded.layout.nb_channels = 3;
+  decoded.layout.u.map = static_cast<AVChannelCustom*>(av_calloc(3, sizeof(AVChannelCustom)));
+  ASSERT_NE(nullptr, decoded.layout.u.map);
+  decoded.layout.u.map[0].id = AV_CHAN_FRONT_RIGHT;
+  decoded.layout.u.map[1].id = AV_CHAN_FRONT_LEFT;
+  decoded.layout.u.map[2].id = AV_CHAN_LOW_FREQUENCY;
+  SoundInput kept;
+  kept = decoded;
+  EXPECT_TRUE(kept == decoded);
+  EXPECT_NE(decoded.layout.u.map, kept.layout.u.map) << "the map is shared";
+  {
+    SoundInput passing(kept);
+    EXPECT_NE(kept.layout.u.map, passing.layout.u.map) << "the map is shared";
+  }
+  kept = kept;
+  ASSERT_EQ(AV_CHANNEL_ORDER_CUSTOM, kept.layout.order);
+  EXPECT_EQ(AV_CHAN_FRONT_LEFT, kept.layout.u.map[1].id);
 }
 
 // A program stream is copied only when all of it fits the profile's disc;
