@@ -156,7 +156,7 @@ void StartConvertDialog::OnAction() {
       ConvertNextItem(true);
       break;
     case kAllDone:
-      ShellExecuteA(m_hWnd, "explore", m_outputFolder, NULL, NULL, SW_SHOWNORMAL);
+      OpenOutputFolder();
       break;
     default:
       break;
@@ -303,6 +303,10 @@ void StartConvertDialog::StartMultiplexing() {
   DeleteFileA(VideoStreamName(name).c_str());
   DeleteFileA(AudioStreamName(name).c_str());
   PostMessage(WM_CONVERTER_MUX_DONE, kMuxFailed, 0);
+}
+
+void StartConvertDialog::OpenOutputFolder() {
+  ShellExecuteA(m_hWnd, "explore", m_outputFolder, NULL, NULL, SW_SHOWNORMAL);
 }
 
 CWinThread* StartConvertDialog::BeginMuxThread(AFX_THREADPROC proc, LPVOID param) {

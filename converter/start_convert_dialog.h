@@ -80,6 +80,9 @@ protected:
   // Virtual so that a test can make the start fail, which no real system
   // call does on demand.
   virtual CWinThread* BeginMuxThread(AFX_THREADPROC proc, LPVOID param);
+  // Opens the output folder in the shell's file window. Virtual so that a
+  // test can see it asked for without a window opening.
+  virtual void OpenOutputFolder();
   void SetState(int state, bool operationStart = false);
   void EndOperation();
   void Log(const char* text);
