@@ -115,16 +115,19 @@ TEST_F(CdJob, VcdJobFromSourcesToBurnedDiscAndACopy) {
   std::string burned = CurrentFolder() + "discs\\F-ejected-1\\VideoCD.bin";
   EXPECT_EQ(ReadBytes(bin), ReadBytes(burned));
   // The temporary folder is gone once the image is built.
-  EXPECT_FALSE(FolderExists("C:\\tmpQuorbel\\"));
+  EXPECT_FALSE(FolderExists(dialog->TempFolder()));
   // The XML, the builder's texts and the burn reached the status line.
   for (const char* status : {"Make XML...", "scanning ", "Burning... ", "Finalize the driver...",
                              "Burn the disc successfully."})
     EXPECT_TRUE(StatusShown(status)) << status << " in " << ::testing::PrintToString(StatusTexts());
 
-  // A further copy onto the blank disc the changer put in: no conversion,
-  // no build.
+  // A further copy onto the blank disc the changer put in, once asked: no
+  // conversion, no build.
   road.clear();
+  WaitUntilStartSettles();
+  boxes.Answer(IDYES);
   ClickStart();
+  EXPECT_EQ(0, boxes.LastText().Find("Burn another copy of the disc?"));
   ASSERT_TRUE(WaitForStage(kStageBurnEnded)) << Log();
   EXPECT_EQ((std::vector<int>{kStageBurning, kStageFinalizing, kStageBurnEnded}), road);
   EXPECT_EQ(ReadBytes(bin), ReadBytes(CurrentFolder() + "discs\\F-ejected-2\\VideoCD.bin"));
