@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "converter/res/converter_resource.h"
+#include "discjob/job_action_button.h"
 #include "suite/mpeg_creator_obj.h"
 #include "mfc/mfc.h"
 
@@ -115,6 +116,7 @@ protected:
   CString m_outputName;                  // the current clip's "_con.mpg" name, as the control got it
   std::vector<int> m_failedRows;         // rows with a failed clip, in job order
   CFont m_boldFont;                      // labels, hint, status and clock
+  JobActionButton m_action;              // 1043: Start, Stop or Open
 
   DECLARE_MESSAGE_MAP()
   DECLARE_EVENTSINK_MAP()
