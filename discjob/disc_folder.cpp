@@ -90,10 +90,6 @@ BOOL MakeDiscFolderForAuthoring(const char* folder, HWND owner, const std::funct
   return TRUE;
 }
 
-BOOL PrepareDvdDiscFolder(const char* folder, HWND owner, const std::function<void(const char*)>& log) {
-  return DiscFolderMayBeEmptied(folder, owner, log) && MakeDiscFolderForAuthoring(folder, owner, log);
-}
-
 void RemoveFailedDvdImage(const char* folder) {
   std::string path = WithBackslash(folder);
   if (!path.empty() && FolderExists(path.c_str())) DeleteFolderTree(path.c_str(), NULL);

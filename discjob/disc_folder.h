@@ -19,10 +19,6 @@
 // The box shown when a DVD job's output folder cannot be made.
 extern const char kDvdFolderFailedText[];
 
-// Makes folder (the disc folder) empty and ready at once: kept until the
-// job dialogs empty it when authoring begins.
-BOOL PrepareDvdDiscFolder(const char* folder, HWND owner, const std::function<void(const char*)>& log);
-
 // The question asked about a folder that a DVD job did not make.
 std::string DiscFolderQuestion(const char* folder);
 

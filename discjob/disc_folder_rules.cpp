@@ -46,16 +46,6 @@ bool IsAuthoredFileName(const std::string& name) {
 
 }  // namespace
 
-bool HoldsOnlyDiscLayout(const std::vector<Entry>& entries) {
-  for (const Entry& entry : entries) {
-    std::string name = Upper(entry.name);
-    if (!entry.isFolder || (name != "VIDEO_TS" && name != "AUDIO_TS")) return false;
-    for (const Entry& file : entry.entries)
-      if (file.isFolder || !IsAuthoredFileName(file.name)) return false;
-  }
-  return true;
-}
-
 const char kDiscJobMarker[] = "~QuorbelDiscJob-5E3A9C21.mark";
 
 bool MadeByDvdJob(const std::vector<Entry>& entries) {

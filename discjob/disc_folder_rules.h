@@ -47,11 +47,6 @@ extern const char kDiscJobMarker[];
 // holds nothing to lose and counts too.
 bool MadeByDvdJob(const std::vector<Entry>& entries);
 
-// True when a folder holding these entries holds nothing but what an
-// authoring run writes (VIDEO_TS and AUDIO_TS with the authored names); an
-// empty folder counts too.
-bool HoldsOnlyDiscLayout(const std::vector<Entry>& entries);
-
 // True when path is folder or lies inside it. Both are full paths; case
 // (ASCII), the kind of slash and a trailing slash do not matter.
 bool IsSameOrInside(const std::string& path, const std::string& folder);
