@@ -442,13 +442,7 @@ void StartBurnDialog::Start() {
   request.copy = m_imageMade != 0;
   request.label = static_cast<const char*>(m_label);
   request.outputFolder = g_burnSettings.outputFolder;
-  request.driveCount = m_drives.GetCount();
-  request.driveIndex = m_drives.GetCurSel();
-  if (request.driveIndex >= 0) {
-    CString entry;
-    m_drives.GetLBText(request.driveIndex, entry);
-    request.driveText = static_cast<const char*>(entry);
-  }
+  TakeDriveList(m_drives.GetSafeHwnd(), &request);
   JobStart start = StartDiscJob(request, kStartTexts, log,
                                 [this](const std::string& discFolder) { return PrepareOutput(discFolder); });
   if (start.outcome == kJobStartStopped) return;

@@ -330,13 +330,7 @@ void DiscJobDialog::OnStart() {
   request.outputFolder = static_cast<const char*>(outputFolder);
   char tempDrive = SelectedTempDrive();
   if (tempDrive != 0) request.tempFolder = static_cast<const char*>(TempFolderOnDrive(tempDrive));
-  request.driveCount = driveList.GetCount();
-  request.driveIndex = driveList.GetCurSel();
-  if (request.driveIndex >= 0) {
-    CString entry;
-    driveList.GetLBText(request.driveIndex, entry);
-    request.driveText = static_cast<const char*>(entry);
-  }
+  TakeDriveList(driveList.GetSafeHwnd(), &request);
   JobStart start = StartDiscJob(
       request, kStartTexts, [this](const char* line) { AppendLog(line); },
       [this](const std::string& discFolder) { return PrepareFolders(discFolder); });

@@ -145,6 +145,18 @@ JobStart StartDiscJob(const JobStartRequest& request, const JobStartTexts& texts
   return start;
 }
 
+void TakeDriveList(HWND driveList, JobStartRequest* request) {
+  request->driveCount = static_cast<int>(::SendMessageA(driveList, CB_GETCOUNT, 0, 0));
+  request->driveIndex = static_cast<int>(::SendMessageA(driveList, CB_GETCURSEL, 0, 0));
+  request->driveText.clear();
+  if (request->driveIndex < 0) return;
+  LRESULT length = ::SendMessageA(driveList, CB_GETLBTEXTLEN, request->driveIndex, 0);
+  if (length <= 0) return;
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  ::SendMessageA(driveList, CB_GETLBTEXT, request->driveIndex, reinterpret_cast<LPARAM>(&text[0]));
+  request->driveText = text.c_str();
+}
+
 bool MakeOutputFolder(const std::string& folder, HWND owner, const char* failText) {
   if (FolderExists(folder.c_str()) || CreateFolderPath(folder.c_str())) return true;
   AfxShowMessageBox(owner, failText, AfxGetAppName(), MB_OK);

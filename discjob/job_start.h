@@ -38,6 +38,9 @@ struct JobStartRequest {
   std::string driveText;    // its text (a CD writer's begins with its letter)
 };
 
+// The writers of a drive list (a combo box) into the request.
+void TakeDriveList(HWND driveList, JobStartRequest* request);
+
 // What a start found.
 struct JobStart {
   JobStartOutcome outcome = kJobStartStopped;
