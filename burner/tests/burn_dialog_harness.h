@@ -24,13 +24,13 @@ namespace burner_test {
 using standin_test::CurrentFolder;
 
 // The burn dialog with its step visible to the test; it can click its own
-// action button when the builder first reports progress (the builder waits
-// for that message, so the click lands while the image is being built).
+// action button when the builder first reports progress in writing the
+// image (the builder waits for that message, so the click lands while the
+// image's files are open).
 class TestBurnDialog : public StartBurnDialog {
 public:
   using StartBurnDialog::StartBurnDialog;
-  bool clickOnFirstProgress = false;
-  bool clickWhileWriting = false;  // the same, on the first progress of the image's writing
+  bool clickWhileWriting = false;
   CString folderChoice;  // what the folder browser answers ("" cancels)
   int freeMB = -2;       // what the drive has free (-2: ask the system)
   char askedDrive = 0;   // the drive last asked about
@@ -41,9 +41,8 @@ protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     bool writing = message == m_builderMessage && m_builderMessage != 0 && wParam == 6 && lParam != 0 &&
                    reinterpret_cast<const VcdBuildProgress*>(lParam)->phase == kVcdPhaseWrite;
-    if ((clickOnFirstProgress || (clickWhileWriting && writing)) && message == m_builderMessage &&
-        m_builderMessage != 0 && wParam == 6) {
-      clickOnFirstProgress = clickWhileWriting = false;
+    if (clickWhileWriting && writing) {
+      clickWhileWriting = false;
       SendMessage(WM_COMMAND, MAKEWPARAM(IDC_BURN_ACTION, BN_CLICKED),
                   reinterpret_cast<LPARAM>(GetDlgItem(IDC_BURN_ACTION)->m_hWnd));
     }

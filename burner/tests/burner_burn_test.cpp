@@ -184,11 +184,17 @@ TEST_F(BurnDialogTest, AnEraseThatFailsIsReportedAndNothingIsBurned) {
   EXPECT_TRUE(guitest::IsEnabled(Item(IDCANCEL)));
 }
 
+// Stopped while the image is written (its files open): the image failure,
+// nothing of the new image left and the earlier one as it was.
 TEST_F(BurnDialogTest, AbortingTheImageBuildEndsInTheImageFailure) {
   OpenMain(0, kCdR);
   AddScanned(CopyFixture(FixturePath("pal-vcd.mpg"), "a.mpg"));
+  std::string disc = CurrentFolder() + "out\\My VCD\\";
+  std::filesystem::create_directories(disc);
+  standin_test::WriteBytes(disc + "VideoCD.cue", standin_test::Pattern(100, 3));
+  standin_test::WriteBytes(disc + "VideoCD.bin", standin_test::Pattern(5000, 4));
   OpenBurn();
-  burn->clickOnFirstProgress = true;
+  burn->clickWhileWriting = true;
   CMessageBoxScript boxes;
   boxes.Answer(IDOK);
   ClickStart();
@@ -202,6 +208,8 @@ TEST_F(BurnDialogTest, AbortingTheImageBuildEndsInTheImageFailure) {
   EXPECT_TRUE(guitest::IsEnabled(Item(IDCANCEL)));
   EXPECT_EQ(Text(IDCANCEL), "Cancel");
   EXPECT_EQ(burn->GetStep(), burner::kStepIdle);
+  EXPECT_EQ(standin_test::Pattern(100, 3), test_support::ReadBytes(disc + "VideoCD.cue"));
+  EXPECT_EQ(standin_test::Pattern(5000, 4), test_support::ReadBytes(disc + "VideoCD.bin"));
 }
 
 TEST_F(BurnDialogTest, LabelAndFreeSpaceAreCheckedBeforeAnything) {

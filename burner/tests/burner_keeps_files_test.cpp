@@ -1,7 +1,8 @@
 // The burn dialog on top of the disc job's shared steps: the hint after a
 // failed authoring offers only what works, a user's own VIDEO_TS is emptied
 // only when the user agrees, a click meant as Stop burns nothing, and a
-// failed erase or a stopped image build leaves the earlier image.
+// failed erase leaves the earlier image (a stopped image build:
+// burner_burn_test.cpp).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -81,24 +82,6 @@ TEST_F(BurnDialogTest, AClickMeantAsStopBurnsNothing) {
   EXPECT_EQ(burner::kStepIdle, burn->GetStep());
   EXPECT_EQ(0, boxes.Count()) << boxes.LastText();
   EXPECT_EQ(1, Ejects('E'));
-}
-
-// A stopped image build leaves no cue sheet or partial image, and the image
-// made before it stays as it was.
-TEST_F(BurnDialogTest, AStoppedImageBuildLeavesTheEarlierImage) {
-  OpenMain(0, "[drives]\r\nletters=E\r\n[E]\r\nproduct=CD-R Writer\r\nwrites=cd\r\nmedium=CD-R\r\nblank=1\r\n");
-  AddScanned(CopyFixture(FixturePath("pal-vcd.mpg"), "a.mpg"));
-  std::string disc = CurrentFolder() + "out\\My VCD\\";
-  WriteFileOf(disc + "VideoCD.cue", 100, 3);
-  WriteFileOf(disc + "VideoCD.bin", 5000, 4);
-  OpenBurn();
-  burn->clickWhileWriting = true;
-  CMessageBoxScript boxes;
-  boxes.Answer(IDOK);
-  ClickStart();
-  ASSERT_TRUE(WaitForLog("Failed to create the cue image.")) << LogText();
-  EXPECT_EQ(standin_test::Pattern(100, 3), test_support::ReadBytes(disc + "VideoCD.cue"));
-  EXPECT_EQ(standin_test::Pattern(5000, 4), test_support::ReadBytes(disc + "VideoCD.bin"));
 }
 
 // An erase that fails leaves the earlier DVD image where it was: the disc

@@ -4,7 +4,7 @@
 // VIDEO_TS the job did not make is emptied only when the user agrees; two
 // creators keep apart; an abort answered after its step ended does
 // nothing; a click meant as Stop burns nothing; a copy keeps the job's
-// label; a failed or cancelled image leaves nothing of itself.
+// label. (A stopped image build: job_vcd_dialog_test.cpp.)
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -323,28 +323,6 @@ TEST_F(KeepsFiles, TheRefusalAndTheCopyQuestionAsShown) {
   ClickStart();
   EXPECT_TRUE(road.empty()) << "No burns nothing";
   DeleteFolderTree("C:\\tmpQuorbel\\", NULL);
-}
-
-// An image build stopped by the user leaves no cue sheet or partial image,
-// and the image made before it stays as it was.
-TEST_F(KeepsFiles, AStoppedImageBuildLeavesTheEarlierImage) {
-  OpenWith(kDiscTypeVcd, 'F');
-  std::string disc = outFolder + "My VCD\\";
-  WriteFileOf(disc + "VideoCD.cue", 100, 3);
-  WriteFileOf(disc + "VideoCD.bin", 5000, 4);
-  bool clicked = false;
-  // Stopped while the image is written (its files open).
-  OnStatus() = [&](const std::string& text) {
-    if (clicked || dialog->stage != kStageBuildingImage || text.compare(0, 15, "writing track 2") != 0) return;
-    clicked = true;
-    boxes.Answer(IDOK);
-    ClickStart();
-  };
-  ClickStart();
-  ASSERT_TRUE(WaitForStage(kStageImageFailed)) << Log();
-  ASSERT_TRUE(clicked);
-  EXPECT_EQ(Pattern(100, 3), ReadBytes(disc + "VideoCD.cue"));
-  EXPECT_EQ(Pattern(5000, 4), ReadBytes(disc + "VideoCD.bin"));
 }
 
 }  // namespace

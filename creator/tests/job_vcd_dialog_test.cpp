@@ -229,17 +229,23 @@ TEST_F(CdJob, BuilderReportsAndResults) {
   }
 }
 
-// Stop while the builder runs: asked, the builder stops at the flag, the
-// image is failed and Start begins a whole new job again.
+// Stop while the builder writes the image: asked, the builder stops at the
+// flag, the image is failed, nothing of it is left and the image made
+// before it is as it was; Start begins a whole new job again.
 TEST_F(CdJob, StopDuringTheImageBuild) {
   AddSource(FixturePath("pal-vcd.mpg"), "00:00:03.0");
   AddSource(FixturePath("ntsc-vcd.mpg"), "00:00:03.0");
   Open(kDiscTypeVcd, kCdDrives);
   Choose('F');
+  std::string disc = outFolder + "My VCD\\";
+  CreateFolderPath(disc.c_str());
+  WriteBytes(disc + "VideoCD.cue", Pattern(100, 3));
+  WriteBytes(disc + "VideoCD.bin", Pattern(5000, 4));
   bool clicked = false;
-  // The builder's first text: it waits for the dialog, which is asked to stop.
+  // A text of the image's writing (its files open): the builder waits for
+  // the dialog, which is asked to stop.
   OnStatus() = [&](const std::string& text) {
-    if (clicked || dialog->stage != kStageBuildingImage || text == "Make XML...") return;
+    if (clicked || dialog->stage != kStageBuildingImage || text.compare(0, 15, "writing track 2") != 0) return;
     clicked = true;
     boxes.Answer(IDOK);
     ClickStart();
@@ -257,6 +263,8 @@ TEST_F(CdJob, StopDuringTheImageBuild) {
   EXPECT_EQ("Start", Text(IDC_JOB_START));
   EXPECT_TRUE(guitest::IsEnabled(Item(IDCANCEL)));
   EXPECT_EQ("1", IniValue("F", "blank"));  // nothing was burned
+  EXPECT_EQ(Pattern(100, 3), ReadBytes(disc + "VideoCD.cue"));
+  EXPECT_EQ(Pattern(5000, 4), ReadBytes(disc + "VideoCD.bin"));
 }
 
 TEST_F(CdJob, AbortOfARunningBurn) {
