@@ -1,7 +1,8 @@
 // The folders a disc job works in, as both job dialogs use them, under
 // Wine on real files: the creator's temporary folder of its own, kept
 // apart from other running creators and cleaned once its program has
-// ended (a second process, killed, stands for a creator that crashed); the
+// ended (a second process, ending abruptly, stands for a creator that
+// crashed); the
 // DVD disc folder, emptied without asking only when a DVD job made it, and
 // only when authoring begins; the CD image, built aside and kept once whole.
 #include <windows.h>
@@ -90,16 +91,22 @@ TEST_F(JobFolders, WhatEndedProgramsLeftIsCleanedAndNothingElse) {
   EXPECT_TRUE(FolderExists(folder.Path().c_str()));
 }
 
+const char kChildEnds[] = "QuorbelTempFolderChildEnds";
+
 // Run as the child of the next test: holds a temporary folder with a clip
-// in it until it is killed.
-TEST(JobTempFolderChild, DISABLED_HoldsAFolderUntilKilled) {
+// in it until told, then ends at once, as a crash would: nothing of its
+// own is cleaned, no handle closed.
+TEST(JobTempFolderChild, DISABLED_HoldsAFolderUntilItEndsAbruptly) {
   char root[MAX_PATH] = "";
   if (GetEnvironmentVariableA("QUORBEL_TEMP_FOLDER_CHILD", root, sizeof root) == 0) GTEST_SKIP();
+  HANDLE ends = OpenEventA(SYNCHRONIZE, FALSE, kChildEnds);
+  ASSERT_NE(nullptr, ends);
   JobTempFolder folder;
   ASSERT_TRUE(folder.Rebuild(root));
   WriteText(folder.Path() + "000_vid.mpg", "clip");
   WriteText(std::string(root) + "child-ready.txt", folder.Path());
-  Sleep(60000);  // killed long before; bounded all the same
+  WaitForSingleObject(ends, 60000);
+  ExitProcess(3);
 }
 
 TEST_F(JobFolders, AnotherProgramsFolderIsCleanedOnlyOnceItHasEnded) {
@@ -110,6 +117,8 @@ TEST_F(JobFolders, AnotherProgramsFolderIsCleanedOnlyOnceItHasEnded) {
   std::string command =
       std::string("\"") + exe + "\" --gtest_also_run_disabled_tests --gtest_filter=JobTempFolderChild.*";
   SetEnvironmentVariableA("QUORBEL_TEMP_FOLDER_CHILD", root.c_str());
+  HANDLE ends = CreateEventA(NULL, TRUE, FALSE, kChildEnds);
+  ASSERT_NE(nullptr, ends);
   // The child writes nowhere: its output must not hold the test's own.
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, NULL, TRUE};
   HANDLE nowhere = CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
@@ -134,8 +143,9 @@ TEST_F(JobFolders, AnotherProgramsFolderIsCleanedOnlyOnceItHasEnded) {
   EXPECT_TRUE(Exists(childFolder + "000_vid.mpg")) << "a running program's clips went";
 
   // However the other program ends, its folder is free to clean after.
-  TerminateProcess(child.hProcess, 1);
+  SetEvent(ends);
   EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(child.hProcess, 30000));
+  CloseHandle(ends);
   CloseHandle(child.hThread);
   CloseHandle(child.hProcess);
   ASSERT_TRUE(mine.Rebuild(root));
