@@ -98,7 +98,7 @@ public:
   int m_eraseCounter;         // the erase's pseudo progress
   UINT m_builderMessage;      // the id registered under m_messageName
   CFont m_boldFont;           // captions, status and clock
-  CdImageFiles m_cdImage;     // the CD image's files, built aside and kept once whole
+  CdImageFiles m_cdImage;     // the CD image's files; the earlier image stays until the new one is whole
   JobActionButton m_action;   // 1027: Start, Stop or Burn
 
 protected:

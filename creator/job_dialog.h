@@ -170,7 +170,7 @@ public:
   CString xmlPath;             // CD job: the VideoCD XML project
   CString jobDiscFolder;       // the disc folder named at the job's start
   CString jobDiscLabel;        // the label at the job's start: the image's and every copy's volume label
-  CdImageFiles cdImage;        // CD job: the image's files, built aside and kept once whole
+  CdImageFiles cdImage;        // CD job: the image's files; the earlier image stays until the new one is whole
   JobTempFolder jobTemp;       // this dialog's temporary folder
   JobActionButton startButton;  // 1051: Start, Stop or Burn
   CString builderMessageName;  // "msg_zrDiscImage"
@@ -218,7 +218,7 @@ protected:
   void OnConversionFinished();
   void OnConversionStatus(long code, LPCTSTR text);
   void OnConversionError(long code, LPCTSTR text);
-  // The current item gave nothing to multiplex: box, log line, the job fails.
+  // The current item gave nothing, or never started: box, log line, the job fails.
   void FailConversion();
 
   // Opening and Start's steps.
