@@ -26,7 +26,8 @@ void WriteFileOf(const std::string& path, size_t size, uint32_t seed = 1) {
 
 int Ejects(char letter) { return atoi(standin_test::IniValue(std::string(1, letter).c_str(), "ejects").c_str()); }
 
-// After a failed authoring Start stays disabled: the hint names only Cancel.
+// After a failed authoring Start stays disabled: the hint names only Cancel;
+// what the authoring began is not left behind.
 TEST_F(DvdBurnTest, TheHintAfterAFailedAuthoringOffersOnlyCancel) {
   OpenMain(2, "[drives]\r\nletters=E\r\n[E]\r\nproduct=DVD-R Writer\r\nwrites=dvd\r\nmedium=DVD-R\r\nblank=1\r\n");
   main->choices.push_back({MakeSizedFile("junk.vob", 100000)});
@@ -38,6 +39,7 @@ TEST_F(DvdBurnTest, TheHintAfterAFailedAuthoringOffersOnlyCancel) {
   guitest::PumpPending();
   EXPECT_FALSE(guitest::IsEnabled(Item(IDC_BURN_ACTION)));
   EXPECT_EQ("Click \"Cancel\" to return.", Text(IDC_BURN_HINT));
+  EXPECT_FALSE(FolderExists((CurrentFolder() + "out\\My DVD").c_str()));
   guitest::SaveScreenshot(burn->m_hWnd, "burner_dvd_authoring_failed_hint");
 }
 

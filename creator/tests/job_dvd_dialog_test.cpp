@@ -356,6 +356,7 @@ TEST_F(DvdJob, AuthoringFailingWithoutItsEndEndsTheJob) {
   ASSERT_TRUE(DvdAuthor().Load(HostPath(QUORBEL_DVDAUTHOR_DLL).c_str()));
   EXPECT_EQ((std::vector<int>{kStageAuthoring, kStageAuthorFailed}), road) << Log();
   EXPECT_TRUE(LogHas({"The DVD authoring failed to start (result 7).", "Failed!"})) << Log();
+  EXPECT_FALSE(FolderExists((outFolder + "My DVD").c_str())) << "what the failed authoring began is left";
   EXPECT_TRUE(guitest::IsEnabled(Item(IDCANCEL)));
   // Start stays disabled, so the hint offers only Cancel.
   EXPECT_FALSE(guitest::IsEnabled(Item(IDC_JOB_START)));
