@@ -808,6 +808,9 @@ TEST_F(JobDialogTest, StagesSetButtonsLogAndHint) {
       {kStageBurnEnded, 0, 1, 1, "Burn", true, true, "Finalize the driver...", false, kStageBurnEnded},
       {kStageBurning, 1, 1, 1, "Stop", true, false, "Burning disc...", true, kStageBurning},
       {kStageBurnFailed, 0, 1, 1, "Burn", true, true, "Failed!", false, kStageBurnFailed},
+      // A new job's erase that failed: no image to burn, Start begins the job.
+      {kStageErasing, 1, 0, 0, "Stop", false, false, "Erasing the disc...", true, kStageErasing},
+      {kStageBurnFailed, 0, 0, 0, "Start", true, true, "Failed!", false, kStageBurnFailed},
       {kStageBuildingImage, 1, 0, 0, "Stop", true, false, "Creating the cue image...", true, kStageBuildingImage},
       {kStageImageFailed, 0, 0, 0, "Start", true, true, "Failed!", false, kStageIdle},
       {kStageAuthoring, 1, 0, 0, "Start", false, true, "Creating the DVD image...", true, kStageAuthoring},
