@@ -187,14 +187,6 @@ StepActions StepActionsFor(int step) {
   }
 }
 
-const char* HintText(bool imageMade, bool burned) {
-  if (imageMade && burned)
-    return "Click \"Burn\" to burn another copy; Click \"Finish\" to close the program.";
-  if (burned) return "Click \"Finish\" to close the program.";
-  if (imageMade) return "Click \"Burn\" to burn a copy; Click \"Cancel\" to return.";
-  return "Click \"Start\" to burn a copy; Click \"Cancel\" to return.";
-}
-
 double RequiredMB(double totalBytes) { return totalBytes > 0 ? totalBytes / kBytesPerMB : 0; }
 
 std::string FreeSpaceMessage(char drive, double requiredMB, int freeMB) {

@@ -1,7 +1,7 @@
 // The disc burner's rules that need no window: the texts its windows show
 // for a disc type, the list's row texts, the capacity scale's set-up, the
 // size limits, which list commands are open, and the burn dialog's step
-// table, hint lines and medium checks. Platform-neutral, so they are tested
+// table and free-space texts. Platform-neutral, so they are tested
 // natively; the dialogs only apply them.
 #pragma once
 
@@ -130,9 +130,6 @@ struct StepActions {
   bool backToIdle;          // the step becomes kStepIdle afterwards
 };
 StepActions StepActionsFor(int step);
-
-// The hint line at rest.
-const char* HintText(bool imageMade, bool burned);
 
 // Megabytes the listed files need.
 double RequiredMB(double totalBytes);

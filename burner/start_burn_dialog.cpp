@@ -12,11 +12,12 @@
 #include "burner/burner_rules.h"
 #include "discimage/base/vcd_messages.h"
 #include "discjob/disc_folder.h"
-#include "discjob/disc_folder_rules.h"
 #include "discjob/dvd_authoring_end.h"
+#include "discjob/job_action_rules.h"
 #include "discjob/job_convert_rules.h"
 #include "discjob/job_dvd_rules.h"
 #include "discjob/job_dvd_writer.h"
+#include "discjob/job_start.h"
 #include "discjob/job_vcd_build.h"
 #include "discjob/job_vcd_burn.h"
 #include "discjob/job_vcd_rules.h"
@@ -41,6 +42,20 @@ const int kBoldControls[] = {IDC_BURN_HINT,          IDC_BURN_LABEL_CAPTION, IDC
                              IDC_BURN_LETTERBOX_CAPTION, IDC_BURN_STATUS,    IDC_BURN_ELAPSED};
 
 const int kNoMedium = 23;
+
+const char kStartHint[] = "Click \"Start\" to burn a copy; Click \"Cancel\" to return.";
+
+// What the burner says where the start's checks of the two programs differ.
+const JobStartTexts kStartTexts = {
+    kInvalidLabelMessage,
+    "Can't find writer with burning capabilities.",
+    true,
+    "No blank DVD Disc in writer.",
+    "Failed.",
+    "No blank CD Disc in writer.",
+    "Failed.",
+    true,
+};
 
 const char kAbortBurnQuestion[] =
     "Would you really like to abort the burn\nprocess?\n\nInfo:Interrupting burning may make your\ndisc "
@@ -184,6 +199,7 @@ BOOL StartBurnDialog::OnInitDialog() {
   m_label = DefaultDiscLabel(g_burnSettings.discType);
   m_outputFolder = g_burnSettings.outputFolder;
   UpdateData(FALSE);
+  m_action.Attach(GetDlgItem(IDC_BURN_ACTION)->GetSafeHwnd());
   return TRUE;
 }
 
@@ -273,7 +289,8 @@ void StartBurnDialog::OperationStart() {
 void StartBurnDialog::OperationEnd() {
   KillTimer(kClockTimer);
   EnableSettings(TRUE);
-  SetDlgItemText(IDC_BURN_HINT, HintText(m_imageMade != 0, m_burned != 0));
+  SetDlgItemText(IDC_BURN_HINT, JobHintText(m_imageMade != 0, m_burned != 0,
+                                            GetDlgItem(IDC_BURN_ACTION)->IsWindowEnabled() != FALSE, kStartHint));
   GetDlgItem(IDC_BURN_HINT)->ShowWindow(SW_SHOW);
   GetDlgItem(IDC_BURN_STATUS)->ShowWindow(SW_HIDE);
   GetDlgItem(IDC_BURN_ELAPSED)->ShowWindow(SW_HIDE);
@@ -292,11 +309,17 @@ void StartBurnDialog::SetStep(int step, bool operationStart) {
   if (actions.log2[0] != 0) Log(actions.log2);
   if (actions.status[0] != 0) SetStatus(actions.status);
   if (actions.progress >= 0) m_progress.SetPos(actions.progress);
-  if (actions.actionText != NULL) SetDlgItemText(IDC_BURN_ACTION, actions.actionText);
-  if (actions.actionEnabled >= 0) GetDlgItem(IDC_BURN_ACTION)->EnableWindow(actions.actionEnabled);
+  const char* actionText = actions.actionText;
+  // An operation ends offering the job's image again once it exists.
+  if (actionText != NULL && actions.endsOperation) actionText = EndButtonText(m_imageMade != 0);
+  m_action.Show(actionText, actions.actionEnabled);
   if (actions.cancelEnabled >= 0) GetDlgItem(IDCANCEL)->EnableWindow(actions.cancelEnabled);
   if (actions.endsOperation) OperationEnd();
   if (actions.backToIdle) m_step = kStepIdle;
+  // A new image that failed leaves nothing of itself; the earlier one (CD)
+  // was never touched.
+  if (!m_imageMade && (step == kStepEraseFailed || step == kStepImageFailed)) m_cdImage.Discard();
+  if (step == kStepDvdImageFailed) RemoveFailedDvdImage(m_dvdFolder);
 }
 
 void StartBurnDialog::Log(const char* text) {
@@ -313,18 +336,6 @@ void StartBurnDialog::ClearLog() {
   UpdateData(TRUE);
   m_logText = "";
   UpdateData(FALSE);
-}
-
-void StartBurnDialog::LogNoDrive() {
-  AfxMessageBox("Can't find writer with burning capabilities.");
-  Log("Failed to find writer with burning capabilities.");
-  Log("Failed!");
-}
-
-bool StartBurnDialog::AbortConfirmed(const char* question, UINT type) {
-  int asked = m_step;
-  if (AfxMessageBox(question, type) != IDOK) return false;
-  return m_step == asked;
 }
 
 void StartBurnDialog::OnTimer(UINT_PTR nIDEvent) {
@@ -350,10 +361,7 @@ void StartBurnDialog::OnCancel() {
 
 void StartBurnDialog::OnAction() {
   UpdateData(TRUE);
-  if (IsDvd())
-    DvdStart();
-  else
-    CdStart();
+  Start();
   g_burnSettings.Save();
 }
 
@@ -368,166 +376,120 @@ BOOL StartBurnDialog::CheckFreeSpace() {
   return FALSE;
 }
 
-BOOL StartBurnDialog::JoinDiscFolder(std::string* folder) {
-  if (!IsValidDiscLabel(m_label)) {
-    AfxMessageBox(kInvalidLabelMessage);
-    return FALSE;
-  }
-  if (!disc_folder::LabelNamesOwnFolder(m_label)) {
-    AfxMessageBox(disc_folder::kEmptyLabelText);
-    return FALSE;
-  }
-  if (!disc_folder::JoinDiscFolder(g_burnSettings.outputFolder, m_label, sizeof m_dvdFolder, folder)) {
-    AfxMessageBox(disc_folder::kTooLongText);
-    return FALSE;
-  }
-  return TRUE;
-}
-
-BOOL StartBurnDialog::PrepareOutput(bool dvd) {
-  std::string joined;
-  if (!JoinDiscFolder(&joined)) return FALSE;
-  CString discFolder = joined.c_str();
+bool StartBurnDialog::PrepareOutput(const std::string& discFolder) {
+  const bool dvd = IsDvd();
+  auto log = [this](const char* line) { Log(line); };
+  bool ready;
   if (dvd) {
-    // Authoring starts from an empty disc folder; one the suite did not
-    // make is emptied only when the user agrees.
-    if (!PrepareDvdDiscFolder(discFolder, m_hWnd, [this](const char* line) { Log(line); })) {
+    ready = MakeOutputFolder(g_burnSettings.outputFolder, m_hWnd, kDvdFolderFailedText);
+    if (ready && !DiscFolderMayBeEmptied(discFolder.c_str(), m_hWnd, log)) {
       Log("Failed.");
-      return FALSE;
+      ready = false;
     }
-    snprintf(m_dvdFolder, sizeof m_dvdFolder, "%s", joined.c_str());
   } else {
-    if (!CreateFolderPath(discFolder)) {
-      AfxMessageBox(kDvdFolderFailedText);
-      return FALSE;
-    }
-    m_cuePath = discFolder + "VideoCD.cue";
-    m_binPath = discFolder + "VideoCD.bin";
+    ready = m_cdImage.Prepare(discFolder) != FALSE;
+    if (!ready) AfxMessageBox(kDvdFolderFailedText);
   }
-  if (!CheckFreeSpace()) {
+  if (ready && !CheckFreeSpace()) {
     Log("Disk space is not enough!");
     Log("Failed");
-    return FALSE;
+    ready = false;
   }
-  // What this job's image holds and every copy of it is burned under,
-  // whatever the label edit says afterwards.
-  m_jobLabel = m_label;
-  return TRUE;
+  if (!ready) {
+    if (!dvd) m_cdImage.Discard();
+    return false;
+  }
+  if (dvd) {
+    snprintf(m_dvdFolder, sizeof m_dvdFolder, "%s", discFolder.c_str());
+  } else {
+    m_cuePath = m_cdImage.CuePath().c_str();
+    m_binPath = m_cdImage.BinPath().c_str();
+  }
+  return true;
 }
 
-void StartBurnDialog::CdStart() {
-  CdScribeCalls& cd = CdScribe();
+void StartBurnDialog::Start() {
+  const bool dvd = IsDvd();
+  auto step = [this] { return m_step; };
   if (m_step == kStepBurning) {
-    if (AbortConfirmed(kAbortBurnQuestion, MB_OKCANCEL | MB_ICONQUESTION)) ShowBurnEngineError(cd.Abort());
+    if (AbortConfirmed(m_hWnd, kAbortBurnQuestion, MB_OKCANCEL | MB_ICONQUESTION, step)) {
+      if (dvd) {
+        AbortDvdBurn();
+        Log("Aborted by user");
+      } else {
+        ShowBurnEngineError(CdScribe().Abort());
+      }
+    }
     return;
   }
   if (m_step == kStepBuildingImage) {
-    if (AbortConfirmed("It is creating the cue image.\nWould you really like to abort the process?", MB_OKCANCEL))
+    if (AbortConfirmed(m_hWnd, "It is creating the cue image.\nWould you really like to abort the process?",
+                       MB_OKCANCEL, step))
       m_cancelRequest = 1;
     return;
   }
-  if (!m_imageMade && !PrepareOutput(false)) return;
+  // A click that starts something must have been meant for it: the button
+  // may have turned from Stop into Burn under the pointer.
+  if (!m_action.Settled()) return;
+  if (m_imageMade && !AnotherCopyConfirmed(m_hWnd)) return;
 
   ClearLog();
   Log("Starting...");
-  int selection = m_drives.GetCurSel();
-  if (m_drives.GetCount() == 0 || selection < 0) {
-    LogNoDrive();
-    return;
-  }
-  CString driveText;
-  m_drives.GetLBText(selection, driveText);
-  int32_t result = cd.SetDevice(static_cast<unsigned char>(driveText[0]));
-  if (result != 0) {
-    ShowBurnEngineError(result);
-    return;
-  }
-  CdScribeMedium medium = {};
-  result = cd.GetMediumInformation(&medium);
-  if (result == kNoMedium) {
-    AfxMessageBox("No disc in the writer.\nPlease insert a blank disc into the writer.");
-    Log("No blank CD Disc in writer.");
-    cd.EjectDevice();
-    Log("Failed!");
-    return;
-  }
-  if (result != 0) {
-    ShowBurnEngineError(result);
-    return;
-  }
-  medium.type[sizeof medium.type - 1] = 0;
-  CdMediumVerdict verdict = JudgeCdMedium(medium.type, medium.usedSectors);
-  if (verdict.action == kCdStartRefused) {
-    AfxMessageBox(verdict.refusalText);
-    Log("No blank CD Disc in writer.");
-    cd.EjectDevice();
-    Log("Failed!");
-    return;
-  }
-  if (verdict.action == kCdStartAskErase) {
-    if (AfxMessageBox("The disc in the drive is not empty.\nWriting to this disc will erase any existing "
-                      "data on it.\nDo you want to proceed?",
-                      MB_YESNO | MB_ICONQUESTION) != IDYES) {
-      Log("Aborted by user.");
-      cd.EjectDevice();
-      Log("Failed.");
+  auto log = [this](const char* line) { Log(line); };
+  JobStartRequest request;
+  request.owner = m_hWnd;
+  request.dvd = dvd;
+  request.copy = m_imageMade != 0;
+  request.label = static_cast<const char*>(m_label);
+  request.outputFolder = g_burnSettings.outputFolder;
+  TakeDriveList(m_drives.GetSafeHwnd(), &request);
+  JobStart start = StartDiscJob(request, kStartTexts, log,
+                                [this](const std::string& discFolder) { return PrepareOutput(discFolder); });
+  if (start.outcome == kJobStartStopped) return;
+  // What this job's image holds and every copy of it is burned under,
+  // whatever the label edit says afterwards.
+  if (!m_imageMade) m_jobLabel = start.label.c_str();
+  if (start.outcome == kJobStartEraseFirst) {
+    if (!dvd) {
+      if (StartCdEraseOrSay(log))
+        SetStep(kStepErasing, true);
+      else if (!m_imageMade)
+        m_cdImage.Discard();
       return;
     }
-    if (StartCdErase() == 0) {
-      SetStep(kStepErasing, true);
-    } else {
-      Log("Failed to erase the disc.");
-      cd.EjectDevice();
-      Log("Failed!");
+    SetStep(kStepErasing, true);
+    if (!StartEraseThread(m_hWnd, request.driveIndex)) {
+      Log(kWorkerStartFailedText);
+      SetStep(kStepEraseFailed);
     }
     return;
   }
-  if (m_imageMade) {
+  if (dvd && m_imageMade) {
+    SetStep(kStepBurning, true);
+    StartDvdBurn();
+  } else if (dvd) {
+    SetStep(kStepAuthoring, true);
+    RunDvdAuthoring();
+  } else if (m_imageMade) {
     if (BurnCd() != 0) {
       Log("Failed to burn.");
       Log("Failed!");
     } else {
       SetStep(kStepBurning, true);
     }
-    return;
-  }
-  if (BuildVcdImage() != 0) {
+  } else if (BuildVcdImage() != 0) {
     Log("Failed to create cue image.");
     Log("Failed!");
+    m_cdImage.Discard();
   } else {
     SetStep(kStepBuildingImage, true);
   }
 }
 
 int StartBurnDialog::BurnCd() {
-  CdScribeCalls& cd = CdScribe();
-  CdScribeOptions options = {};
-  int32_t result = cd.GetOptions(&options);
-  if (result == 0) {
-    SetBurnOptions(&options, m_jobLabel);
-    result = cd.SetOptions(options);
-  }
-  if (result == 0) result = cd.ClearAll();
-  if (result == 0) {
-    CdScribeFile file;
-    result = MakeCueImageFile(m_cuePath, &file) ? cd.AddFile(file) : static_cast<int32_t>(kCdBadArgument);
-  }
-  if (result == 0) result = cd.Prepare();
-  if (result != 0) {
-    ShowBurnEngineError(result);
-    return -1;
-  }
-  result = cd.Burn();
-  if (result == kCdNotWritable || result == kCdNotBlank || result == kCdNoMedium) {
-    AfxMessageBox("Please insert a blank writable disc into the driver.");
-    Log("No blank CD Disc in writer.");
-    cd.EjectDevice();
-    return -1;
-  }
-  if (result != 0) {
-    ShowBurnEngineError(result);
-    return -1;
-  }
+  int result = StartCueImageBurn(m_jobLabel, m_cuePath);
+  if (result == kCdBurnNoBlankDisc) Log("No blank CD Disc in writer.");
+  if (result != kCdBurnStarted) return -1;
   m_burned = 1;
   SetDlgItemText(IDCANCEL, kFinishText);
   return 0;
@@ -537,7 +499,7 @@ int StartBurnDialog::BuildVcdImage() {
   SetStatus("Make XML...");
   VcdXmlWriter writer;
   writer.SetDiscClass(g_burnSettings.discType == kDiscTypeSvcd ? kVcdClassSvcd : kVcdClassVcd20);
-  writer.SetVolumeId(m_label);
+  writer.SetVolumeId(m_jobLabel);
   int count = m_mainWindow != NULL ? m_mainWindow->GetList().GetItemCount() : 0;
   for (int row = 0; row < count; ++row) writer.AddSequenceItem(m_mainWindow->GetFilePath(row));
   if (writer.Write(m_xmlPath) != 0) {
@@ -548,6 +510,11 @@ int StartBurnDialog::BuildVcdImage() {
   if (!FileExists(m_xmlPath)) {
     SetStatus("The VideoCD XML doesn't exist.");
     Log("Failed to make XML file.");
+    return -1;
+  }
+  // The earlier image is set aside until this one is whole.
+  if (!m_cdImage.BeginBuild()) {
+    Log("Failed to set the earlier cue image aside.");
     return -1;
   }
   if (m_buildThread != NULL) {
@@ -596,6 +563,7 @@ LRESULT StartBurnDialog::OnImageBuild(WPARAM wParam, LPARAM lParam) {
     SetStep(kStepImageFailed);
     return 0;
   }
+  m_cdImage.Keep();
   m_imageMade = 1;
   SetStep(kStepImageMade);
   if (BurnCd() != 0)
@@ -658,58 +626,12 @@ LRESULT StartBurnDialog::OnCdEraseDone(WPARAM wParam, LPARAM) {
 
 // ---- DVD --------------------------------------------------------------------------------------------
 
-void StartBurnDialog::DvdStart() {
-  if (m_step == kStepBurning) {
-    if (AbortConfirmed(kAbortBurnQuestion, MB_OKCANCEL | MB_ICONQUESTION)) {
-      AbortDvdBurn();
-      Log("Aborted by user");
-    }
-    return;
-  }
-  ClearLog();
-  Log("Starting...");
-  int selection = m_drives.GetCurSel();
-  if (m_drives.GetCount() == 0 || selection < 0) {
-    LogNoDrive();
-    return;
-  }
-  // A label the disc folder cannot take is refused before the drive is asked.
-  std::string discFolder;
-  if (!m_imageMade && !JoinDiscFolder(&discFolder)) return;
-
-  InsertedDisc disc = GetInsertedDiscInfo(selection);
-  DvdStartAction action = DvdStartActionFor(disc);
-  if (action == kDvdStartRefused) {
-    Log("No blank DVD Disc in writer.");
-    Log("Failed.");
-    return;
-  }
-  if (action == kDvdStartAskErase &&
-      AfxMessageBox("The disc in the drive is not empty.\nWriting to this disc will erase any existing "
-                    "data on it.\nDo you want to proceed?",
-                    MB_YESNO | MB_ICONQUESTION) != IDYES) {
-    Log("Aborted by user.");
-    Log("Failed.");
-    return;
-  }
-  // The burn goes ahead: only now may the earlier image's folder go.
-  if (!m_imageMade && !PrepareOutput(true)) return;
-  if (action == kDvdStartAskErase) {
-    SetStep(kStepErasing, true);
-    if (!StartEraseThread(m_hWnd, selection)) {
-      Log(kWorkerStartFailedText);
-      SetStep(kStepEraseFailed);
-    }
-  } else if (m_imageMade) {
-    SetStep(kStepBurning, true);
-    StartDvdBurn();
-  } else {
-    SetStep(kStepAuthoring, true);
-    RunDvdAuthoring();
-  }
-}
-
 void StartBurnDialog::RunDvdAuthoring() {
+  // The earlier image goes only now, when the new one is about to be made.
+  if (!MakeDiscFolderForAuthoring(m_dvdFolder, m_hWnd, [this](const char* line) { Log(line); })) {
+    OnAuthorProgress(kAuthorFailed, 0);
+    return;
+  }
   DvdAuthorCall& author = DvdAuthor();
   author.SetWindow(m_hWnd);
   author.SetOutputFolder(m_dvdFolder);
@@ -794,11 +716,11 @@ LRESULT StartBurnDialog::OnDvdBurn(WPARAM wParam, LPARAM lParam) {
       SetStatus("Prepare...");
       m_burned = 1;
       SetDlgItemText(IDCANCEL, kFinishText);
-      GetDlgItem(IDC_BURN_ACTION)->EnableWindow(FALSE);
+      m_action.Enable(FALSE);
       break;
     case kDvdBurnStarted:
       SetStatus("Burning... 0%");
-      GetDlgItem(IDC_BURN_ACTION)->EnableWindow(TRUE);
+      m_action.Enable(TRUE);
       break;
     case kDvdBurnFinalizing:
       m_progress.SetPos(100);

@@ -18,6 +18,8 @@
 #include <string>
 
 #include "burner/res/burner_resource.h"
+#include "discjob/disc_folder.h"
+#include "discjob/job_action_button.h"
 #include "mfc/mfc.h"
 #include "standins/include/outside_abi.h"
 
@@ -60,6 +62,8 @@ public:
   ~StartBurnDialog() override;
 
   int GetStep() const { return m_step; }
+  // True when the action button takes a click that starts something.
+  bool ActionSettled() const { return m_action.Settled(); }
   // CdScribe's burn-done callback (its thread): posts the text to the
   // dialog window user.
   static int32_t OUTSIDE_CALL OnBurnDoneEvent(const char* text, void* user);
@@ -94,6 +98,8 @@ public:
   int m_eraseCounter;         // the erase's pseudo progress
   UINT m_builderMessage;      // the id registered under m_messageName
   CFont m_boldFont;           // captions, status and clock
+  CdImageFiles m_cdImage;     // the CD image's files; the earlier image stays until the new one is whole
+  JobActionButton m_action;   // 1027: Start, Stop or Burn
 
 protected:
   void DoDataExchange(CDataExchange* pDX) override;
@@ -108,14 +114,13 @@ protected:
 
   void ListCdWriters();
   void ListDvdWriters();
-  void CdStart();
-  void DvdStart();
-  // The disc folder (output folder + label + "\") of a new image, once the
-  // label passes the label rules; FALSE after the box that says why.
-  BOOL JoinDiscFolder(std::string* folder);
-  // The label, folder and free-space checks before a new image; FALSE
-  // stops the start (each failure has said why).
-  BOOL PrepareOutput(bool dvd);
+  // Start, Stop or Burn by the step: an abort question, or the disc job's
+  // start and what follows it.
+  void Start();
+  // The start's folder step for a new image, once the burn will go ahead:
+  // the output folder, the disc folder (DVD: may it be emptied; CD: made),
+  // then the room. false after saying why.
+  bool PrepareOutput(const std::string& discFolder);
   BOOL CheckFreeSpace();
   int BurnCd();
   int BuildVcdImage();
@@ -127,11 +132,6 @@ protected:
   void SetStatus(const char* text);
   // The status line from a format with one %d, and the progress bar at it.
   void ShowPercent(const char* format, int percent);
-  // The failure lines of a start that found no usable writer or disc.
-  void LogNoDrive();
-  // Asks whether to abort the running step: true for OK while that step
-  // still runs (the box's message loop may have seen the job end).
-  bool AbortConfirmed(const char* question, UINT type);
 
   static DWORD WINAPI BuildThreadProc(LPVOID parameter);
 

@@ -99,6 +99,7 @@ BOOL StartConvertDialog::OnInitDialog() {
   for (int id : kBold)
     if (CWnd* control = GetDlgItem(id)) control->SetFont(&m_boldFont);
   FillSplitChoices();
+  m_action.Attach(GetDlgItem(IDC_START_ACTION)->GetSafeHwnd());
   return TRUE;
 }
 
@@ -156,7 +157,8 @@ void StartConvertDialog::OnAction() {
       ConvertNextItem(true);
       break;
     case kAllDone:
-      ShellExecuteA(m_hWnd, "explore", m_outputFolder, NULL, NULL, SW_SHOWNORMAL);
+      // The button may have turned from Stop into Open under the pointer.
+      if (m_action.Settled()) OpenOutputFolder();
       break;
     default:
       break;
@@ -164,10 +166,9 @@ void StartConvertDialog::OnAction() {
 }
 
 void StartConvertDialog::AskToAbort() {
-  if (AfxMessageBox("Would you really like to abort the convert process?", MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+  if (!AbortConfirmed(m_hWnd, "Would you really like to abort the convert process?", MB_OKCANCEL | MB_ICONQUESTION,
+                      [this] { return m_state; }))
     return;
-  // The conversion may have ended while the question was open.
-  if (m_state != kConverting) return;
   m_cancelRequest = 1;
   m_control.Stop();
   Log("Aborted by user.");
@@ -305,6 +306,10 @@ void StartConvertDialog::StartMultiplexing() {
   PostMessage(WM_CONVERTER_MUX_DONE, kMuxFailed, 0);
 }
 
+void StartConvertDialog::OpenOutputFolder() {
+  ShellExecuteA(m_hWnd, "explore", m_outputFolder, NULL, NULL, SW_SHOWNORMAL);
+}
+
 CWinThread* StartConvertDialog::BeginMuxThread(AFX_THREADPROC proc, LPVOID param) {
   return AfxBeginThread(proc, param, THREAD_PRIORITY_NORMAL);
 }
@@ -348,8 +353,8 @@ void StartConvertDialog::EndJob() {
   SetState(kAllDone);
   // Nothing was made: no folder to open, and the hint offers only Finish.
   if (JobOutcomeFor(files, static_cast<int>(failed.size())) == kNoFileConverted) {
-    GetDlgItem(IDC_START_ACTION)->EnableWindow(FALSE);
-    SetDlgItemText(IDC_START_HINT, JobHintText(false, true, false));
+    m_action.Enable(FALSE);
+    SetDlgItemText(IDC_START_HINT, JobHintText(false, true, false, kStartHint));
   }
 }
 
@@ -386,8 +391,7 @@ void StartConvertDialog::SetState(int state, bool operationStart) {
       SetTimer(kTimerConversion, 250, NULL);
       static const int kLocked[] = {IDC_START_NTSC, IDC_START_PAL, IDC_START_SPLIT, IDC_START_SELECT};
       for (int id : kLocked) GetDlgItem(id)->EnableWindow(FALSE);
-      SetDlgItemText(IDC_START_ACTION, "Stop");
-      GetDlgItem(IDC_START_ACTION)->EnableWindow(TRUE);
+      m_action.Show("Stop", 1);
       GetDlgItem(IDCANCEL)->EnableWindow(FALSE);
       break;
     }
@@ -396,15 +400,14 @@ void StartConvertDialog::SetState(int state, bool operationStart) {
       break;
     case kMultiplexing:
       SetTimer(kTimerMultiplex, 250, NULL);
-      GetDlgItem(IDC_START_ACTION)->EnableWindow(FALSE);
+      m_action.Enable(FALSE);
       break;
     case kMultiplexEnded:
       KillTimer(kTimerMultiplex);
       break;
     case kAllDone:
       KillTimer(kTimerConversion);
-      SetDlgItemText(IDC_START_ACTION, "Open");
-      GetDlgItem(IDC_START_ACTION)->EnableWindow(TRUE);
+      m_action.Show("Open", 1);
       SetDlgItemText(IDCANCEL, "Finish");
       GetDlgItem(IDCANCEL)->EnableWindow(TRUE);
       SetDlgItemText(IDC_START_HINT, kDoneHint);

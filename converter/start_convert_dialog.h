@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "converter/res/converter_resource.h"
+#include "discjob/job_action_button.h"
 #include "suite/mpeg_creator_obj.h"
 #include "mfc/mfc.h"
 
@@ -80,6 +81,9 @@ protected:
   // Virtual so that a test can make the start fail, which no real system
   // call does on demand.
   virtual CWinThread* BeginMuxThread(AFX_THREADPROC proc, LPVOID param);
+  // Opens the output folder in the shell's file window. Virtual so that a
+  // test can see it asked for without a window opening.
+  virtual void OpenOutputFolder();
   void SetState(int state, bool operationStart = false);
   void EndOperation();
   void Log(const char* text);
@@ -112,6 +116,7 @@ protected:
   CString m_outputName;                  // the current clip's "_con.mpg" name, as the control got it
   std::vector<int> m_failedRows;         // rows with a failed clip, in job order
   CFont m_boldFont;                      // labels, hint, status and clock
+  JobActionButton m_action;              // 1043: Start, Stop or Open
 
   DECLARE_MESSAGE_MAP()
   DECLARE_EVENTSINK_MAP()

@@ -77,7 +77,7 @@ double DiscJobDialog::SourceTotalSeconds() const {
 
 CString DiscJobDialog::OutputName(const char* suffix) const {
   CString name;
-  name.Format("%s%03d%s", g_convertSettings.tempFolder, outputNumber, suffix);
+  name.Format("%s%03d%s", static_cast<const char*>(TempFolder()), outputNumber, suffix);
   return name;
 }
 
@@ -125,13 +125,23 @@ void DiscJobDialog::ConvertNextItem() {
   SetClipRange();
   conv.SetOutputFile(OutputName(".mpg"));
   AppendLog(ConvertingLogText(clipIndex, clipCount, source).c_str());
-  conv.Start();
+  // A control that neither started nor reported would leave the job
+  // converting for ever, with Cancel refused; one that reports has posted
+  // its error event before this check arrives.
+  if (!conv.Start()) PostMessage(kJobStartRefusedMessage, static_cast<WPARAM>(outputNumber));
+}
+
+LRESULT DiscJobDialog::OnStartRefused(WPARAM wParam, LPARAM) {
+  if (stage == kStageConverting && abortRequested == 0 && outputNumber == static_cast<int>(wParam))
+    FailConversion();
+  return 0;
 }
 
 void DiscJobDialog::OnConversionEvent1() {}
 
 void DiscJobDialog::OnConversionFinished() {
-  if (abortRequested == 1) return;
+  // After an abort, or for an item already given up on.
+  if (abortRequested == 1 || stage != kStageConverting) return;
   conv.Stop();
   SetStage(kStageConverted, 0);
   CString video = OutputName("_vid.mpg");
@@ -141,16 +151,24 @@ void DiscJobDialog::OnConversionFinished() {
     StartMux();
     return;
   }
+  FailConversion();
+}
+
+void DiscJobDialog::FailConversion() {
   CString text;
   text.Format("Failed to convert %s.\n\n%s", static_cast<const char*>(conv.GetInputFile()), kCodecHelp);
   MessageBox(text);
   AppendLog("Failed to convert the file.");
+  abortRequested = 1;
+  conv.Stop();
   SetStage(kStageConvertFailed, 0);
 }
 
 void DiscJobDialog::OnConversionStatus(long, LPCTSTR text) { statusPrefix = text != NULL ? text : ""; }
 
 void DiscJobDialog::OnConversionError(long, LPCTSTR text) {
+  // After an abort, or for an item already given up on.
+  if (abortRequested == 1 || stage != kStageConverting) return;
   CString message;
   message.Format("Failed to convert %s \n%s\n\n%s", static_cast<const char*>(conv.GetInputFile()),
                  text != NULL ? text : "", kCodecHelp);
@@ -204,6 +222,8 @@ void DiscJobDialog::UpdateMuxProgress() {
 }
 
 LRESULT DiscJobDialog::OnMuxDone(WPARAM wParam, LPARAM) {
+  // A job that ended meanwhile (aborted, failed) is not taken up again.
+  if (stage != kStageMultiplexing) return 0;
   if (wParam != 0) {
     CString text;
     text.Format("Failed to multiplex file:%s", static_cast<const char*>(SourcePath(itemIndex)));

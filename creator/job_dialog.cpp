@@ -12,8 +12,9 @@
 #include "suite/app_utils.h"
 #include "creator/convert_settings.h"
 #include "discjob/disc_folder.h"
-#include "discjob/disc_folder_rules.h"
+#include "discjob/job_action_rules.h"
 #include "discjob/job_convert_rules.h"
+#include "discjob/job_start.h"
 #include "creator/res/creator_resource.h"
 #include "standins/calls/cdscribe_calls.h"
 
@@ -48,6 +49,19 @@ const char kInvalidLabelText[] =
 const char kCdFolderFailedText[] =
     "Create output directory failed!\nPlease change output directory with clicking the Setting button in the "
     "toolbar! ";
+const char kStartHint[] = "Click \"Start\" to create a disc; Click \"Cancel\" to return.";
+
+// What the creator says where the start's checks of the two programs differ.
+const JobStartTexts kStartTexts = {
+    kInvalidLabelText,
+    "Can't find devices with burning capabilities.",
+    false,
+    "No blank DVD disc in writer.",
+    "Failed!",
+    "No blank CD disc in writer.",
+    "Failed",
+    false,
+};
 
 }  // namespace
 
@@ -64,6 +78,7 @@ BEGIN_MESSAGE_MAP(DiscJobDialog, CDialog)
   ON_MESSAGE(kJobDvdEraseMessage, OnDvdEraseMessage)
   ON_MESSAGE(kJobDvdBurnMessage, OnDvdBurnMessage)
   ON_MESSAGE(kJobCallMessage, OnJobCall)
+  ON_MESSAGE(kJobStartRefusedMessage, OnStartRefused)
 END_MESSAGE_MAP()
 
 BEGIN_EVENTSINK_MAP(DiscJobDialog, CDialog)
@@ -172,6 +187,7 @@ BOOL DiscJobDialog::OnInitDialog() {
     }
   }
   imageReady = 0;
+  startButton.Attach(GetDlgItem(IDC_JOB_START)->GetSafeHwnd());
   return TRUE;
 }
 
@@ -183,6 +199,7 @@ void DiscJobDialog::OnDestroy() {
     cd.SetProcessEventCallback(NULL, NULL);
     cd.SetEraseDoneEventCallback(NULL, NULL);
   }
+  jobTemp.Release();
   CDialog::OnDestroy();
 }
 
@@ -248,25 +265,24 @@ void DiscJobDialog::SaveDialogSettings() {
   }
   g_convertSettings.tvType = tvType;
   g_convertSettings.SetOutputFolder(outputFolder);
-  DeleteTempFolder();
   char drive = SelectedTempDrive();
   g_convertSettings.SetTempFolder(drive != 0 ? static_cast<const char*>(TempFolderOnDrive(drive)) : "");
   g_convertSettings.Save();
 }
 
-void DiscJobDialog::DeleteTempFolder() {
-  const char* temp = g_convertSettings.tempFolder;
-  if (temp[0] != 0 && FolderExists(temp)) DeleteFolderTree(temp, m_hWnd);
-}
+void DiscJobDialog::DeleteTempFolder() { jobTemp.Delete(); }
 
 CString DiscJobDialog::DiscFolder() const { return jobDiscFolder; }
 
+CString DiscJobDialog::TempFolder() const { return jobTemp.Path().c_str(); }
+
 void DiscJobDialog::OnStart() {
   const bool dvd = IsDvdJob();
+  auto currentStage = [this] { return stage; };
   switch (stage) {
     case kStageConverting:
-      if (MessageBox("Would you really like to abort the convert process?", NULL, MB_OKCANCEL | MB_ICONINFORMATION) !=
-          IDOK)
+      if (!AbortConfirmed(m_hWnd, "Would you really like to abort the convert process?",
+                          MB_OKCANCEL | MB_ICONINFORMATION, currentStage))
         return;
       abortRequested = 1;
       conv.Stop();
@@ -274,9 +290,10 @@ void DiscJobDialog::OnStart() {
       SetStage(kStageConvertFailed, 0);
       return;
     case kStageBurning:
-      if (MessageBox("Would you really like to abort the burn\nprocess?\n\nInfo:Interrupting burning may make your\n"
-                     "disc unreadable!",
-                     NULL, MB_OKCANCEL | MB_ICONINFORMATION) != IDOK)
+      if (!AbortConfirmed(m_hWnd,
+                          "Would you really like to abort the burn\nprocess?\n\nInfo:Interrupting burning may make "
+                          "your\ndisc unreadable!",
+                          MB_OKCANCEL | MB_ICONINFORMATION, currentStage))
         return;
       if (dvd) {
         AbortDvdBurn();
@@ -287,8 +304,8 @@ void DiscJobDialog::OnStart() {
       return;
     case kStageBuildingImage:
       if (!dvd) {
-        if (MessageBox("It is creating the cue image.\nWould you really like to abort the process?", NULL,
-                       MB_OKCANCEL) == IDOK)
+        if (AbortConfirmed(m_hWnd, "It is creating the cue image.\nWould you really like to abort the process?",
+                           MB_OKCANCEL, currentStage))
           cancelBuild = 1;
         return;
       }
@@ -296,73 +313,92 @@ void DiscJobDialog::OnStart() {
     default:
       break;
   }
+  // A click that starts something must have been meant for it: the button
+  // may have turned from Stop into Burn under the pointer.
+  if (!startButton.Settled()) return;
+  if (imageReady == 1 && !AnotherCopyConfirmed(m_hWnd)) return;
 
   SaveDialogSettings();
   logText.Empty();
   logControl.SetWindowText("");
   AppendLog("Starting...");
-  if (driveList.GetCount() == 0) {
+  JobStartRequest request;
+  request.owner = m_hWnd;
+  request.dvd = dvd;
+  request.copy = imageReady == 1;
+  request.label = static_cast<const char*>(discLabel);
+  request.outputFolder = static_cast<const char*>(outputFolder);
+  char tempDrive = SelectedTempDrive();
+  if (tempDrive != 0) request.tempFolder = static_cast<const char*>(TempFolderOnDrive(tempDrive));
+  TakeDriveList(driveList.GetSafeHwnd(), &request);
+  JobStart start = StartDiscJob(
+      request, kStartTexts, [this](const char* line) { AppendLog(line); },
+      [this](const std::string& discFolder) { return PrepareFolders(discFolder); });
+  if (start.outcome == kJobStartStopped) return;
+  if (imageReady == 0) {
+    // What this job makes and every copy burns, whatever the label edit
+    // says afterwards.
+    jobDiscFolder = start.discFolder.c_str();
+    jobDiscLabel = start.label.c_str();
+  }
+  if (start.outcome == kJobStartEraseFirst) {
     if (dvd) {
-      MessageBox("Can't find devices with burning capabilities.");
+      StartDvdErase();
+      SetStage(kStageErasing, 1);
+    } else if (StartCdEraseOrSay([this](const char* line) { AppendLog(line); })) {
+      SetStage(kStageErasing, 1);
     } else {
-      MessageBox("Can't find writer with burning capabilities.");
-      AppendLog("Failed to find writer with burning capabilities.");
-      AppendLog("Failed!");
+      DiscardUnfinishedImage();
     }
     return;
   }
-  if (imageReady == 0 && !PrepareNewJob()) return;
-  if (dvd)
-    CheckDvdDisc();
-  else
-    CheckCdMedium();
+  if (imageReady == 0) {
+    BeginNewJob();
+  } else if (dvd) {
+    StartDvdBurn();
+    SetStage(kStageBurning, 1);
+  } else if (BurnCdImage() != 0) {
+    AppendLog("Failed to burn.");
+    AppendLog("Failed!");
+  } else {
+    SetStage(kStageBurning, 1);
+  }
 }
 
-BOOL DiscJobDialog::PrepareNewJob() {
+bool DiscJobDialog::PrepareFolders(const std::string& discFolder) {
   const bool dvd = IsDvdJob();
-  const char* temp = g_convertSettings.tempFolder;
-  if (temp[0] == 0 || !RecreateFolder(temp, m_hWnd)) {
+  char drive = SelectedTempDrive();
+  if (drive == 0 || !jobTemp.Rebuild(static_cast<const char*>(TempFolderOnDrive(drive)))) {
     MessageBox(dvd ? "Create temp directory failed!" : kCdFolderFailedText);
-    return FALSE;
+    return false;
   }
-  if (!FolderExists(outputFolder) && !CreateFolderPath(outputFolder)) {
-    MessageBox(dvd ? kDvdFolderFailedText : kCdFolderFailedText);
-    return FALSE;
-  }
-  if (!IsValidDiscLabel(discLabel)) {
-    MessageBox(kInvalidLabelText);
-    return FALSE;
-  }
-  if (!disc_folder::LabelNamesOwnFolder(discLabel)) {
-    MessageBox(disc_folder::kEmptyLabelText);
-    return FALSE;
-  }
-  std::string joined;
-  if (!disc_folder::JoinDiscFolder(outputFolder, discLabel, MAX_PATH, &joined)) {
-    MessageBox(disc_folder::kTooLongText);
-    return FALSE;
-  }
-  CString discFolder = joined.c_str();
-  if (dvd) {
-    if (!PrepareDvdDiscFolder(discFolder, m_hWnd, [this](const char* line) { AppendLog(line); })) return FALSE;
-    // What this job authors into and every copy burns, whatever the label
-    // is edited to afterwards.
-    jobDiscFolder = discFolder;
-    jobDiscLabel = discLabel;
-  } else {
-    if (!FolderExists(discFolder) && !CreateFolderPath(discFolder)) {
+  bool ready = MakeOutputFolder(static_cast<const char*>(outputFolder), m_hWnd,
+                                dvd ? kDvdFolderFailedText : kCdFolderFailedText);
+  if (ready && dvd) {
+    ready = DiscFolderMayBeEmptied(discFolder.c_str(), m_hWnd, [this](const char* line) { AppendLog(line); });
+  } else if (ready) {
+    ready = cdImage.Prepare(discFolder) != FALSE;
+    if (ready) {
+      cuePath = cdImage.CuePath().c_str();
+      binPath = cdImage.BinPath().c_str();
+    } else {
       MessageBox(kCdFolderFailedText);
-      return FALSE;
     }
-    cuePath = discFolder + "VideoCD.cue";
-    binPath = discFolder + "VideoCD.bin";
   }
-  if (!CheckFreeSpace()) {
+  if (ready && !CheckFreeSpace()) {
     AppendLog("Disk space is not enough!");
     AppendLog("Failed");
-    return FALSE;
+    ready = false;
   }
-  return TRUE;
+  if (!ready) {
+    DeleteTempFolder();
+    if (!dvd) cdImage.Discard();
+  }
+  return ready;
+}
+
+void DiscJobDialog::DiscardUnfinishedImage() {
+  if (!IsDvdJob() && imageReady == 0) cdImage.Discard();
 }
 
 BOOL DiscJobDialog::CheckFreeSpace() {
@@ -399,6 +435,7 @@ void DiscJobDialog::OnCancel() {
   CWnd* cancel = GetDlgItem(IDCANCEL);
   if (cancel != NULL && !cancel->IsWindowEnabled()) return;
   SaveDialogSettings();
+  jobTemp.Release();
   CDialog::OnCancel();
 }
 
@@ -406,12 +443,7 @@ void DiscJobDialog::OnCancel() {
 
 void DiscJobDialog::SetStatus(const char* text) { SetDlgItemText(IDC_JOB_STATUS, text); }
 
-void DiscJobDialog::SetStartButton(const char* text, BOOL enable) {
-  if (CWnd* start = GetDlgItem(IDC_JOB_START)) {
-    if (text != NULL) start->SetWindowText(text);
-    start->EnableWindow(enable);
-  }
-}
+void DiscJobDialog::SetStartButton(const char* text, BOOL enable) { startButton.Show(text, enable ? 1 : 0); }
 
 void DiscJobDialog::SetCancelButton(const char* text, BOOL enable) {
   if (CWnd* cancel = GetDlgItem(IDCANCEL)) {
@@ -445,7 +477,7 @@ void DiscJobDialog::StopClock() {
   EnableSettingControls(TRUE);
   CWnd* start = GetDlgItem(IDC_JOB_START);
   bool startEnabled = start != NULL && start->IsWindowEnabled();
-  SetDlgItemText(IDC_JOB_HINT, JobHintText(imageReady == 1, finished == 1, startEnabled));
+  SetDlgItemText(IDC_JOB_HINT, JobHintText(imageReady == 1, finished == 1, startEnabled, kStartHint));
   if (CWnd* hint = GetDlgItem(IDC_JOB_HINT)) hint->ShowWindow(SW_SHOW);
   if (CWnd* status = GetDlgItem(IDC_JOB_STATUS)) status->ShowWindow(SW_HIDE);
   if (CWnd* elapsed = GetDlgItem(IDC_JOB_ELAPSED)) elapsed->ShowWindow(SW_HIDE);
@@ -475,7 +507,8 @@ void DiscJobDialog::SetStage(int newStage, int startClock) {
       KillTimer(kJobEraseTimer);
       AppendLog("Failed!");
       DeleteTempFolder();
-      SetStartButton("Start", TRUE);
+      DiscardUnfinishedImage();
+      SetStartButton(EndButtonText(imageReady == 1), TRUE);
       SetCancelButton(NULL, TRUE);
       StopClock();
       break;
@@ -508,8 +541,10 @@ void DiscJobDialog::SetStage(int newStage, int startClock) {
       SetStartButton("Start", FALSE);
       SetCancelButton(NULL, TRUE);
       AppendLog("Failed!");
-      // Like every failure stage: the elementary and multiplexed files go.
+      // Like every failure stage: the elementary and multiplexed files go,
+      // and so does what the authoring wrote.
       DeleteTempFolder();
+      RemoveFailedDvdImage(jobDiscFolder);
       StopClock();
       break;
     case kStageAuthored:
@@ -524,14 +559,15 @@ void DiscJobDialog::SetStage(int newStage, int startClock) {
     case kStageImageBuilt:
       AppendLog("Created the cue image successfully.");
       DeleteTempFolder();
-      if (CWnd* start = GetDlgItem(IDC_JOB_START)) start->SetWindowText("Burn");
+      startButton.Show("Burn");
       break;
     case kStageImageFailed:
       AppendLog("Created the cue image error.");
       AppendLog("Failed!");
       SetStatus("Failed to create image.");
       DeleteTempFolder();
-      SetStartButton("Start", TRUE);
+      DiscardUnfinishedImage();
+      SetStartButton(EndButtonText(imageReady == 1), TRUE);
       SetCancelButton(NULL, TRUE);
       StopClock();
       stage = kStageIdle;
@@ -543,14 +579,16 @@ void DiscJobDialog::SetStage(int newStage, int startClock) {
       break;
     case kStageBurnFailed:
       DeleteTempFolder();
-      SetStartButton("Burn", TRUE);
+      // A failed erase before a new job's conversion leaves no image.
+      DiscardUnfinishedImage();
+      SetStartButton(EndButtonText(imageReady == 1), TRUE);
       SetCancelButton(NULL, TRUE);
       AppendLog("Failed!");
       StopClock();
       break;
     case kStageBurnEnded:
       DeleteTempFolder();
-      SetStartButton("Burn", TRUE);
+      SetStartButton(EndButtonText(imageReady == 1), TRUE);
       SetCancelButton(NULL, TRUE);
       StopClock();
       break;

@@ -16,6 +16,11 @@
 #include <windows.h>
 
 
+#include <string>
+
+#include "discjob/disc_folder.h"
+#include "discjob/job_action_button.h"
+#include "discjob/job_temp_folder.h"
 #include "suite/mpeg_creator_obj.h"
 #include "mfc/mfc.h"
 #include "standins/include/cdscribe.h"
@@ -32,6 +37,9 @@ enum {
   // library's callbacks) are sent here, so timers and the log are handled
   // by the thread that owns them: wParam a JobCall*.
   kJobCallMessage = WM_APP + 0x3A1,
+  // Posted when the conversion control refused to start item wParam: by
+  // the time it arrives, an error event the control posted has been heard.
+  kJobStartRefusedMessage = WM_APP + 0x3A2,
 };
 
 // Timers of the dialog.
@@ -91,10 +99,13 @@ public:
   // The Start (1051) and Cancel (2) buttons.
   void SetStartButton(const char* text, BOOL enable);
   void SetCancelButton(const char* text, BOOL enable);
-  // The disc folder of the DVD job begun last (output folder, label and a
-  // backslash, as they were at its start): authoring writes it, every copy
-  // burns it.
+  // The disc folder of the job begun last (output folder, label and a
+  // backslash, as they were at its start): the image goes there, every
+  // copy burns it.
   CString DiscFolder() const;
+  // This dialog's own temporary folder (ending in a backslash), made anew
+  // by every new job; "" before the first.
+  CString TempFolder() const;
 
   // ---- Conversion and multiplexing ----
   void ConvertNextItem();
@@ -107,12 +118,12 @@ public:
   CString SourcePath(int row) const;
   CString SourceDuration(int row) const;
   double SourceTotalSeconds() const;
-  // T n "_vid.mpg" and the like, T the temporary folder, n the output number.
+  // T n "_vid.mpg" and the like, T this dialog's temporary folder, n the
+  // output number.
   CString OutputName(const char* suffix) const;
 
   // CD image and burning
   void ListCdWriters();
-  void CheckCdMedium();
   int EraseCdDisc();
   int StartVcdBuild();
   static DWORD WINAPI VcdBuildThreadProc(LPVOID param);
@@ -129,9 +140,8 @@ public:
 
   // DVD authoring and writing
   void ListDvdWriters();
-  // The DVD part of Start: the inserted disc checked, then a new job, a
-  // burn or the erase question.
-  void CheckDvdDisc();
+  // Empties the disc folder (the earlier image goes only now) and hands the
+  // multiplexed files to the authoring library.
   void RunDvdAuthoring();
   void StartDvdErase();
   void StartDvdBurn();
@@ -158,8 +168,11 @@ public:
   CString binPath;             // CD job: disc folder + "VideoCD.bin"
   CString cuePath;             // CD job: disc folder + "VideoCD.cue"
   CString xmlPath;             // CD job: the VideoCD XML project
-  CString jobDiscFolder;       // DVD job: the disc folder made at its start
-  CString jobDiscLabel;        // DVD job: the label at its start, the volume label of its copies
+  CString jobDiscFolder;       // the disc folder named at the job's start
+  CString jobDiscLabel;        // the label at the job's start: the image's and every copy's volume label
+  CdImageFiles cdImage;        // CD job: the image's files; the earlier image stays until the new one is whole
+  JobTempFolder jobTemp;       // this dialog's temporary folder
+  JobActionButton startButton;  // 1051: Start, Stop or Burn
   CString builderMessageName;  // "msg_zrDiscImage"
   volatile int cancelBuild;    // 1: the image builder is to stop (read by its thread)
   int finished;                // 1: nothing left for Cancel but closing ("Finish")
@@ -197,17 +210,27 @@ protected:
   afx_msg LRESULT OnMuxDone(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnEraseDone(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnJobCall(WPARAM wParam, LPARAM lParam);
+  // An item the control refused to start and said nothing about fails.
+  afx_msg LRESULT OnStartRefused(WPARAM wParam, LPARAM lParam);
 
   // Conversion control events.
   void OnConversionEvent1();
   void OnConversionFinished();
   void OnConversionStatus(long code, LPCTSTR text);
   void OnConversionError(long code, LPCTSTR text);
+  // The current item gave nothing, or never started: box, log line, the job fails.
+  void FailConversion();
 
   // Opening and Start's steps.
   void FillTempDriveList();
   void SaveDialogSettings();
-  BOOL PrepareNewJob();
+  // Start's folder step, once the burn will go ahead: the temporary folder
+  // made anew, the output folder, the disc folder (DVD: may it be emptied;
+  // CD: made), then the room. false after saying why.
+  bool PrepareFolders(const std::string& discFolder);
+  // A CD job's image as it stands is given up (a failed job): the build's
+  // leftovers go, and the disc folder too when the job made it.
+  void DiscardUnfinishedImage();
   void StartClock();
   void StopClock();
   void EnableSettingControls(BOOL enable);

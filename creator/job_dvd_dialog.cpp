@@ -1,10 +1,11 @@
-// DiscJobDialog, DVD side: the DVD writers of the drive list, the disc check
-// of Start with the erase of a used rewritable disc, the authoring of the
-// VIDEO_TS folder and its burn, and the reports of the authoring library and
-// of the erase and burn workers.
+// DiscJobDialog, DVD side: the DVD writers of the drive list, the erase of a
+// used rewritable disc, the authoring of the VIDEO_TS folder and its burn,
+// and the reports of the authoring library and of the erase and burn
+// workers. (Start's disc check is the disc job's shared one.)
 #include <cstdio>
 
 #include "creator/convert_settings.h"
+#include "discjob/disc_folder.h"
 #include "discjob/dvd_authoring_end.h"
 #include "creator/job_dialog.h"
 #include "discjob/job_dvd_rules.h"
@@ -19,41 +20,18 @@ void DiscJobDialog::ListDvdWriters() {
   if (DvdWriters().count > 0) driveList.SetCurSel(0);
 }
 
-void DiscJobDialog::CheckDvdDisc() {
-  InsertedDisc disc = GetInsertedDiscInfo(driveList.GetCurSel());
-  switch (DvdStartActionFor(disc)) {
-    case kDvdStartRefused:
-      AppendLog("No blank DVD disc in writer.");
-      AppendLog("Failed!");
-      break;
-    case kDvdStartGo:
-      if (imageReady == 0) {
-        BeginNewJob();
-      } else {
-        StartDvdBurn();
-        SetStage(kStageBurning, 1);
-      }
-      break;
-    case kDvdStartAskErase:
-      if (AfxMessageBox("The disc in the drive is not empty.\nWriting to this disc will erase any existing data on "
-                        "it.\nDo you want to proceed?",
-                        MB_YESNO) != IDYES) {
-        AppendLog("Aborted by user.");
-        AppendLog("Failed");
-        break;
-      }
-      StartDvdErase();
-      SetStage(kStageErasing, 1);
-      break;
-  }
-}
-
 void DiscJobDialog::RunDvdAuthoring() {
+  if (!MakeDiscFolderForAuthoring(DiscFolder(), m_hWnd, [this](const char* line) { AppendLog(line); })) {
+    SetStatus("End author DVD");
+    SetStage(kStageAuthorFailed, 0);
+    return;
+  }
   DvdAuthorCall& author = DvdAuthor();
   author.SetWindow(GetSafeHwnd());
   author.SetOutputFolder(static_cast<const char*>(DiscFolder()));
   author.ClearFiles();
-  for (const std::string& file : JobOutputFiles(g_convertSettings.tempFolder, outputNumber)) author.AddFile(file);
+  for (const std::string& file : JobOutputFiles(static_cast<const char*>(TempFolder()), outputNumber))
+    author.AddFile(file);
   author.SetVideoOptions(g_convertSettings.tvType, g_convertSettings.aspect, g_convertSettings.letterBox);
   int32_t result = author.Run();
   // A failure without a posted end (or without the library) would leave the
@@ -145,11 +123,11 @@ LRESULT DiscJobDialog::OnDvdBurnMessage(WPARAM wParam, LPARAM lParam) {
   switch (wParam) {
     case kDvdBurnPreparing:
       SetStatus("Prepare...");
-      GetDlgItem(1051)->EnableWindow(FALSE);
+      startButton.Enable(FALSE);
       break;
     case kDvdBurnStarted:
       SetStatus("Burning... 0%");
-      GetDlgItem(1051)->EnableWindow(TRUE);
+      startButton.Enable(TRUE);
       break;
     case kDvdBurnFinalizing:
       progress.SetPos(100);

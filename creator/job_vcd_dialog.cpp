@@ -1,7 +1,7 @@
-// DiscJobDialog, CD side: the CD writers of the drive list, the medium check
-// of Start with the erase of a used CD-RW, the VideoCD XML project and the
-// image build thread, and the burn of the cue image with the CD-writing
-// library's callbacks.
+// DiscJobDialog, CD side: the CD writers of the drive list, the erase of a
+// used CD-RW, the VideoCD XML project and the image build thread, and the
+// burn of the cue image with the CD-writing library's callbacks. (Start's
+// medium check is the disc job's shared one.)
 #include <cstdio>
 
 #include "suite/app_utils.h"
@@ -27,70 +27,14 @@ void DiscJobDialog::ListCdWriters() {
   if (writers.selected >= 0) driveList.SetCurSel(writers.selected);
 }
 
-void DiscJobDialog::CheckCdMedium() {
-  CString entry;
-  int selected = driveList.GetCurSel();
-  if (selected >= 0) driveList.GetLBText(selected, entry);
-  if (!SelectCdWriter(entry)) return;
-  CdScribeCalls& cd = CdScribe();
-  CdScribeMedium medium;
-  memset(&medium, 0, sizeof medium);
-  int32_t code = cd.GetMediumInformation(&medium);
-  medium.type[sizeof medium.type - 1] = 0;
-  if (code == kCdNoMedium) {
-    AfxMessageBox("No disc in the writer.\nPlease insert a blank disc into the writer.");
-    AppendLog("No blank CD disc in writer.");
-    cd.EjectDevice();
-    AppendLog("Failed!");
-    return;
-  }
-  if (code != kCdOk) {
-    ShowBurnEngineError(code);
-    return;
-  }
-  CdMediumVerdict verdict = JudgeCdMedium(medium.type, medium.usedSectors);
-  if (verdict.action == kCdStartRefused) {
-    AfxMessageBox(verdict.refusalText);
-    AppendLog("No blank CD disc in writer.");
-    cd.EjectDevice();
-    AppendLog("Failed!");
-    return;
-  }
-  if (verdict.action == kCdStartAskErase) {
-    if (AfxMessageBox("The disc in the drive is not empty.\nWriting to this disc will erase any existing data on "
-                      "it.\nDo you want to proceed?",
-                      MB_YESNO) != IDYES) {
-      AppendLog("Aborted by user.");
-      AppendLog("Failed");
-      return;
-    }
-    if (EraseCdDisc() == 0) {
-      SetStage(kStageErasing, 1);
-    } else {
-      AppendLog("Failed to erase the disc.");
-      cd.EjectDevice();
-      AppendLog("Failed!");
-    }
-    return;
-  }
-  if (imageReady == 0) {
-    BeginNewJob();
-  } else if (BurnCdImage() != 0) {
-    AppendLog("Failed to burn.");
-    AppendLog("Failed!");
-  } else {
-    SetStage(kStageBurning, 1);
-  }
-}
-
 int DiscJobDialog::EraseCdDisc() { return StartCdErase(); }
 
 int DiscJobDialog::StartVcdBuild() {
   SetStatus("Make XML...");
   VcdXmlWriter writer;
   writer.SetDiscClass(g_convertSettings.discType == kDiscTypeSvcd ? kVcdClassSvcd : kVcdClassVcd20);
-  writer.SetVolumeId(discLabel);
-  for (const std::string& file : JobOutputFiles(g_convertSettings.tempFolder, outputNumber))
+  writer.SetVolumeId(jobDiscLabel);
+  for (const std::string& file : JobOutputFiles(static_cast<const char*>(TempFolder()), outputNumber))
     writer.AddSequenceItem(file.c_str());
   xmlPath = GetTempFolder() + "vcd.xml";
   if (writer.Write(xmlPath) != 0) {
@@ -101,6 +45,11 @@ int DiscJobDialog::StartVcdBuild() {
   if (!FileExists(xmlPath)) {
     SetStatus("The VideoCD XML doesn't exist.");
     AppendLog("Failed to make XML file.");
+    return -1;
+  }
+  // The earlier image is set aside until this one is whole.
+  if (!cdImage.BeginBuild()) {
+    AppendLog("Failed to set the earlier cue image aside.");
     return -1;
   }
   if (!StartWorkerThread(VcdBuildThreadProc, this)) {
@@ -142,6 +91,7 @@ LRESULT DiscJobDialog::OnBuilderState(WPARAM wParam, LPARAM lParam) {
     SetStage(kStageImageFailed, 0);
     return 0;
   }
+  cdImage.Keep();
   imageReady = 1;
   SetStage(kStageImageBuilt, 0);
   SetStage(BurnCdImage() != 0 ? kStageBurnFailed : kStageBurning, 0);
@@ -149,7 +99,7 @@ LRESULT DiscJobDialog::OnBuilderState(WPARAM wParam, LPARAM lParam) {
 }
 
 int DiscJobDialog::BurnCdImage() {
-  int result = StartCueImageBurn(discLabel, cuePath);
+  int result = StartCueImageBurn(jobDiscLabel, cuePath);
   if (result == kCdBurnNoBlankDisc) AppendLog("No blank CD Disc in writer.");
   if (result != kCdBurnStarted) return -1;
   finished = 1;

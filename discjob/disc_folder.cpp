@@ -31,6 +31,26 @@ std::vector<disc_folder::Entry> ListFolder(const std::string& folder, int depth)
   return entries;
 }
 
+std::string WithBackslash(const char* folder) {
+  std::string path = folder != NULL ? folder : "";
+  if (!path.empty() && path.back() != '\\') path += "\\";
+  return path;
+}
+
+// The marker says what it is to whoever finds it.
+bool WriteMarker(const std::string& folder) {
+  std::string path = folder + disc_folder::kDiscJobMarker;
+  HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_HIDDEN, NULL);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const char kText[] =
+      "This folder was made by a DVD job of Quorbel. The next DVD job with the same Disc Label and Output Folder "
+      "empties it without asking.\r\n";
+  DWORD written = 0;
+  BOOL ok = ::WriteFile(file, kText, sizeof kText - 1, &written, NULL);
+  ::CloseHandle(file);
+  return ok && written == sizeof kText - 1;
+}
+
 }  // namespace
 
 std::string DiscFolderQuestion(const char* folder) {
@@ -39,31 +59,95 @@ std::string DiscFolderQuestion(const char* folder) {
          "Delete the folder with everything in it and make the DVD there?";
 }
 
-BOOL PrepareDvdDiscFolder(const char* folder, HWND owner, const std::function<void(const char*)>& log) {
-  std::string path = folder != NULL ? folder : "";
+BOOL DiscFolderMayBeEmptied(const char* folder, HWND owner, const std::function<void(const char*)>& log) {
+  std::string path = WithBackslash(folder);
   if (path.empty()) return FALSE;
-  if (path.back() != '\\') path += "\\";
-  if (FolderExists(path.c_str())) {
-    if (!disc_folder::HoldsOnlyDiscLayout(ListFolder(path.substr(0, path.size() - 1), 1))) {
-      if (AfxShowMessageBox(owner, DiscFolderQuestion(path.c_str()).c_str(), AfxGetAppName(),
-                            MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
-        log("Aborted by user: the disc folder holds other files.");
-        return FALSE;
-      }
-    }
-    if (!DeleteFolderTree(path.c_str(), owner)) {
-      std::string text = "The folder\n" + path +
-                         "\ncould not be deleted completely: some of its files are still there.\n\n"
-                         "Please close the programs that use them, or choose another Disc Label.";
-      AfxShowMessageBox(owner, text.c_str(), AfxGetAppName(), MB_OK | MB_ICONERROR);
-      log("Failed to delete the disc folder.");
-      return FALSE;
-    }
+  if (!FolderExists(path.c_str()) || disc_folder::MadeByDvdJob(ListFolder(path.substr(0, path.size() - 1), 1)))
+    return TRUE;
+  if (AfxShowMessageBox(owner, DiscFolderQuestion(path.c_str()).c_str(), AfxGetAppName(),
+                        MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES)
+    return TRUE;
+  log("Aborted by user: the disc folder holds other files.");
+  return FALSE;
+}
+
+BOOL MakeDiscFolderForAuthoring(const char* folder, HWND owner, const std::function<void(const char*)>& log) {
+  std::string path = WithBackslash(folder);
+  if (path.empty()) return FALSE;
+  if (FolderExists(path.c_str()) && !DeleteFolderTree(path.c_str(), owner)) {
+    std::string text = "The folder\n" + path +
+                       "\ncould not be deleted completely: some of its files are still there.\n\n"
+                       "Please close the programs that use them, or choose another Disc Label.";
+    AfxShowMessageBox(owner, text.c_str(), AfxGetAppName(), MB_OK | MB_ICONERROR);
+    log("Failed to delete the disc folder.");
+    return FALSE;
   }
-  if (!CreateFolderPath(path.c_str())) {
+  if (!CreateFolderPath(path.c_str()) || !WriteMarker(path)) {
     AfxShowMessageBox(owner, kDvdFolderFailedText, AfxGetAppName(), MB_OK);
     log("Failed to create the disc folder.");
     return FALSE;
   }
   return TRUE;
+}
+
+void RemoveFailedDvdImage(const char* folder) {
+  std::string path = WithBackslash(folder);
+  if (!path.empty() && FolderExists(path.c_str())) DeleteFolderTree(path.c_str(), NULL);
+}
+
+// ---- CD image -----------------------------------------------------------------------
+
+namespace {
+
+const char* const kCdImageNames[] = {"VideoCD.cue", "VideoCD.bin"};
+
+}  // namespace
+
+BOOL CdImageFiles::Prepare(const std::string& folder) {
+  folder_ = WithBackslash(folder.c_str());
+  building_ = false;
+  madeFolder_ = !FolderExists(folder_.c_str());
+  if (folder_.empty() || !CreateFolderPath(folder_.c_str())) return FALSE;
+  // A build that never ended (the program stopped) left its earlier image
+  // aside: that one is whole, what stands in its place may not be.
+  if (FolderExists(AsideFolder().c_str())) PutBack();
+  return TRUE;
+}
+
+BOOL CdImageFiles::BeginBuild() {
+  if (folder_.empty() || !CreateFolderPath(AsideFolder().c_str())) return FALSE;
+  for (const char* name : kCdImageNames) {
+    std::string path = folder_ + name;
+    if (FileExists(path.c_str()) && !::MoveFileExA(path.c_str(), (AsideFolder() + name).c_str(),
+                                                   MOVEFILE_REPLACE_EXISTING)) {
+      PutBack();
+      return FALSE;
+    }
+  }
+  building_ = true;
+  return TRUE;
+}
+
+void CdImageFiles::Keep() {
+  if (folder_.empty()) return;
+  building_ = false;
+  DeleteFolderTree(AsideFolder().c_str(), NULL);
+}
+
+void CdImageFiles::Discard() {
+  if (folder_.empty()) return;
+  if (building_) {
+    for (const char* name : kCdImageNames) ::DeleteFileA((folder_ + name).c_str());
+    building_ = false;
+  }
+  if (FolderExists(AsideFolder().c_str())) PutBack();
+  if (madeFolder_) ::RemoveDirectoryA(folder_.c_str());
+}
+
+void CdImageFiles::PutBack() {
+  for (const char* name : kCdImageNames) {
+    std::string aside = AsideFolder() + name;
+    if (FileExists(aside.c_str())) ::MoveFileExA(aside.c_str(), (folder_ + name).c_str(), MOVEFILE_REPLACE_EXISTING);
+  }
+  ::RemoveDirectoryA(AsideFolder().c_str());
 }

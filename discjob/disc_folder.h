@@ -1,7 +1,14 @@
-// The DVD disc folder of a new job, as the creator's job dialog and the
-// burner's burn dialog make it ready for authoring. Only what a DVD job
-// made is rebuilt without asking: the folder holds the user's files when
-// the label names one of the user's folders.
+// The disc folder of a job (output folder, label and a backslash), as the
+// creator's job dialog and the burner's burn dialog handle it.
+//
+// DVD: at the start the folder is only looked at; one that a DVD job did
+// not make (disc_folder::MadeByDvdJob) is emptied only if the user agrees.
+// It is emptied when authoring begins, so a start or a job that stops
+// before then keeps the earlier image, and it is marked then as the job's
+// own (disc_folder::kDiscJobMarker).
+//
+// CD: the earlier image is set aside while the new one is built, and goes
+// only once the new one is whole (CdImageFiles).
 #pragma once
 
 #include <windows.h>
@@ -9,19 +16,53 @@
 #include <functional>
 #include <string>
 
-// Makes folder (the disc folder, ending in a backslash) empty and ready:
-// - missing: made with its missing parents;
-// - holding only a disc layout (disc_folder::HoldsOnlyDiscLayout): deleted
-//   and made again;
-// - holding anything else: the user is asked (Yes/No, No by default, the
-//   folder named); No refuses the job, Yes rebuilds it.
-// A delete that leaves files behind or a folder that cannot be made is
-// reported by a box owned by owner and a line through log. TRUE when the
-// job may author into the folder.
-BOOL PrepareDvdDiscFolder(const char* folder, HWND owner, const std::function<void(const char*)>& log);
-
 // The box shown when a DVD job's output folder cannot be made.
 extern const char kDvdFolderFailedText[];
 
-// The question asked about a folder the suite did not make.
+// The question asked about a folder that a DVD job did not make.
 std::string DiscFolderQuestion(const char* folder);
+
+// At the start: TRUE when the job may empty folder when authoring begins:
+// it is missing, empty or a DVD job's own; otherwise the user is asked
+// (Yes/No, No by default, the folder named, a box owned by owner), and No
+// refuses with a line through log. Nothing is changed.
+BOOL DiscFolderMayBeEmptied(const char* folder, HWND owner, const std::function<void(const char*)>& log);
+
+// When authoring begins: the folder deleted with its contents, made anew
+// (with its missing parents) and marked. A delete that leaves files behind
+// or a folder that cannot be made is reported by a box owned by owner and a
+// line through log; FALSE then.
+BOOL MakeDiscFolderForAuthoring(const char* folder, HWND owner, const std::function<void(const char*)>& log);
+
+// After a failed authoring: the folder and what the run wrote into it go.
+void RemoveFailedDvdImage(const char* folder);
+
+// The cue sheet and raw image of a CD job, in the disc folder. The sheet
+// names its image by its full path, so the two are built where they stay:
+// BeginBuild() sets the earlier image aside (into AsideFolder()), Keep()
+// lets it go once the build has made the new one, and Discard() removes
+// what a failed or cancelled build left and puts the earlier image back -
+// or removes the disc folder when this job made it and it is empty.
+class CdImageFiles {
+public:
+  // The image of folder (the disc folder, ending in a backslash); made
+  // when missing. An earlier image still set aside by a build that never
+  // ended is put back. FALSE when the folder cannot be made.
+  BOOL Prepare(const std::string& folder);
+  // Sets the earlier image aside: FALSE when it cannot be moved.
+  BOOL BeginBuild();
+  void Keep();
+  void Discard();
+
+  std::string CuePath() const { return folder_ + "VideoCD.cue"; }
+  std::string BinPath() const { return folder_ + "VideoCD.bin"; }
+  std::string AsideFolder() const { return folder_.empty() ? folder_ : folder_ + "~QuorbelEarlierImage\\"; }
+
+private:
+  // Moves the files set aside back over whatever stands in their place.
+  void PutBack();
+
+  std::string folder_;
+  bool madeFolder_ = false;  // the disc folder did not exist before this job
+  bool building_ = false;    // BeginBuild() without Keep() or Discard() yet
+};

@@ -46,14 +46,54 @@ bool IsAuthoredFileName(const std::string& name) {
 
 }  // namespace
 
-bool HoldsOnlyDiscLayout(const std::vector<Entry>& entries) {
+const char kDiscJobMarker[] = "~QuorbelDiscJob-5E3A9C21.mark";
+
+bool MadeByDvdJob(const std::vector<Entry>& entries) {
+  bool marked = false;
   for (const Entry& entry : entries) {
     std::string name = Upper(entry.name);
+    if (!entry.isFolder && name == Upper(kDiscJobMarker)) {
+      marked = true;
+      continue;
+    }
     if (!entry.isFolder || (name != "VIDEO_TS" && name != "AUDIO_TS")) return false;
     for (const Entry& file : entry.entries)
       if (file.isFolder || !IsAuthoredFileName(file.name)) return false;
   }
-  return true;
+  return marked || entries.empty();
+}
+
+namespace {
+
+// Upper case, backslashes only, one trailing backslash.
+std::string FolderKey(const std::string& path) {
+  std::string key = Upper(path);
+  for (char& c : key)
+    if (c == '/') c = '\\';
+  while (!key.empty() && key.back() == '\\') key.pop_back();
+  return key + "\\";
+}
+
+}  // namespace
+
+bool IsSameOrInside(const std::string& path, const std::string& folder) {
+  if (path.empty() || folder.empty()) return false;
+  std::string p = FolderKey(path), f = FolderKey(folder);
+  return p.compare(0, f.size(), f) == 0;
+}
+
+std::string TempFolderClash(const std::string& outputFolder, const std::string& discFolder,
+                            const std::string& tempFolder) {
+  const char kEnd[] = "\n\nThe Temp Folder is emptied at every job. Please choose another Output Folder, Disc Label "
+                      "or Temp Folder.";
+  if (tempFolder.empty()) return "";
+  if (IsSameOrInside(outputFolder, tempFolder))
+    return "The Output Folder\n" + outputFolder + "\nlies in the Temp Folder\n" + tempFolder + kEnd;
+  if (IsSameOrInside(discFolder, tempFolder))
+    return "The disc folder\n" + discFolder + "\nlies in the Temp Folder\n" + tempFolder + kEnd;
+  if (IsSameOrInside(tempFolder, discFolder))
+    return "The disc folder\n" + discFolder + "\nholds the Temp Folder\n" + tempFolder + kEnd;
+  return "";
 }
 
 }  // namespace disc_folder

@@ -1,8 +1,9 @@
 // The rules of a disc folder that the creator's job dialog and the burner's
 // burn dialog share: which labels name a folder of their own below the
 // output folder, how the folder's path is joined (refused, never cut, when
-// it would not fit its buffer), and which contents a DVD job itself made,
-// so that only those are rebuilt without asking.
+// it would not fit its buffer), which folders a DVD job itself made, so
+// that only those are emptied without asking, and which folders clash with
+// the temporary folder that every job empties.
 #pragma once
 
 #include <cstddef>
@@ -34,10 +35,27 @@ struct Entry {
   std::vector<Entry> entries;
 };
 
-// True when a folder holding these entries holds nothing but what an
-// authoring run writes: VIDEO_TS and AUDIO_TS folders with only the files
-// VIDEO_TS.IFO/BUP/VOB and VTS_nn_n.IFO/BUP/VOB in them. An empty folder
+// The file a DVD job writes into each disc folder it makes, so that the
+// next job with that label knows the folder as its own. Its name carries
+// a fixed random tag that no file of a user's own will have.
+extern const char kDiscJobMarker[];
+
+// True when a folder holding these entries was made by a DVD job and holds
+// nothing else: the marker, and VIDEO_TS and AUDIO_TS folders with only the
+// files VIDEO_TS.IFO/BUP/VOB and VTS_nn_n.IFO/BUP/VOB in them. A layout
+// without the marker is a user's own (a DVD backup, say). An empty folder
 // holds nothing to lose and counts too.
-bool HoldsOnlyDiscLayout(const std::vector<Entry>& entries);
+bool MadeByDvdJob(const std::vector<Entry>& entries);
+
+// True when path is folder or lies inside it. Both are full paths; case
+// (ASCII), the kind of slash and a trailing slash do not matter.
+bool IsSameOrInside(const std::string& path, const std::string& folder);
+
+// The box that refuses a start whose output folder lies at or inside the
+// temporary folder, or whose disc folder lies there or holds it: every job
+// empties the temporary folder, and a DVD job empties its disc folder. ""
+// when the folders are apart. Full paths, folders ending in a backslash.
+std::string TempFolderClash(const std::string& outputFolder, const std::string& discFolder,
+                            const std::string& tempFolder);
 
 }  // namespace disc_folder

@@ -1,7 +1,7 @@
 // The disc job's rules that need no window: the conversion profile of a
 // disc, how a source is cut into clips, how much room a job needs and what
-// the dialog says when it lacks it, and the texts of the log, the clock,
-// the hint line and the temporary drive list. DiscJobDialog applies them.
+// the dialog says when it lacks it, and the texts of the log, the clock
+// and the temporary drive list. DiscJobDialog applies them.
 #pragma once
 
 #include <string>
@@ -62,9 +62,6 @@ SpaceCheck CheckJobSpace(char outputDrive, int outputFreeMB, char tempDrive, int
 std::string ElapsedTimeText(unsigned long elapsedMs);
 // One log line: "hh:mm:ss  text\r\n".
 std::string LogLine(int hour, int minute, int second, const char* text);
-
-// The hint line when the clock stops; it names only buttons that work.
-const char* JobHintText(bool imageReady, bool finished, bool startEnabled);
 
 // The temp drive list's entry of a drive: "%s%s      Free Space %d MB" of
 // the root "C:\", "tmpQuorbel\" and the free megabytes.

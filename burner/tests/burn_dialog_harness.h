@@ -14,6 +14,7 @@
 #include "burner/burner_rules.h"
 #include "burner/start_burn_dialog.h"
 #include "burner/tests/burner_test_util.h"
+#include "discimage/base/vcd_messages.h"
 #include "discjob/job_dvd_writer.h"
 #include "standins/calls/muxtools_calls.h"
 #include "standins/tests/es_fixtures.h"
@@ -23,12 +24,13 @@ namespace burner_test {
 using standin_test::CurrentFolder;
 
 // The burn dialog with its step visible to the test; it can click its own
-// action button when the builder first reports progress (the builder waits
-// for that message, so the click lands while the image is being built).
+// action button when the builder first reports progress in writing the
+// image (the builder waits for that message, so the click lands while the
+// image's files are open).
 class TestBurnDialog : public StartBurnDialog {
 public:
   using StartBurnDialog::StartBurnDialog;
-  bool clickOnFirstProgress = false;
+  bool clickWhileWriting = false;
   CString folderChoice;  // what the folder browser answers ("" cancels)
   int freeMB = -2;       // what the drive has free (-2: ask the system)
   char askedDrive = 0;   // the drive last asked about
@@ -37,8 +39,10 @@ public:
 
 protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (clickOnFirstProgress && message == m_builderMessage && m_builderMessage != 0 && wParam == 6) {
-      clickOnFirstProgress = false;
+    bool writing = message == m_builderMessage && m_builderMessage != 0 && wParam == 6 && lParam != 0 &&
+                   reinterpret_cast<const VcdBuildProgress*>(lParam)->phase == kVcdPhaseWrite;
+    if (clickWhileWriting && writing) {
+      clickWhileWriting = false;
       SendMessage(WM_COMMAND, MAKEWPARAM(IDC_BURN_ACTION, BN_CLICKED),
                   reinterpret_cast<LPARAM>(GetDlgItem(IDC_BURN_ACTION)->m_hWnd));
     }
@@ -105,6 +109,11 @@ protected:
   std::string LogText() { return Text(IDC_BURN_LOG); }
   bool LogHas(const std::string& line) { return LogText().find("  " + line + "\r\n") != std::string::npos; }
   void ClickStart() { guitest::Click(Item(IDC_BURN_ACTION)); }
+  // Until the action button takes a click that starts something again,
+  // once it has turned into Burn at a job's end.
+  void WaitUntilActionSettles() {
+    ASSERT_TRUE(guitest::PumpUntil([&] { return burn->ActionSettled(); }, 5000));
+  }
   bool WaitForLog(const std::string& line, DWORD ms = 60000) {
     return guitest::PumpUntil([&] { return LogHas(line); }, ms);
   }

@@ -4,6 +4,7 @@
 // on virtual drives; erases, refusals, aborts and failures.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -59,7 +60,7 @@ TEST_F(BurnDialogTest, VcdImageIsBuiltAndBurnedThenAnotherCopyBurnsTheSameImage)
   EXPECT_EQ(Text(IDCANCEL), "Finish");
   EXPECT_EQ(Text(IDC_BURN_ACTION), "Burn");
   EXPECT_TRUE(guitest::IsEnabled(Item(IDC_BURN_ACTION)));
-  EXPECT_EQ(Text(IDC_BURN_HINT), burner::HintText(true, true));
+  EXPECT_EQ(Text(IDC_BURN_HINT), "Click \"Burn\" to burn another copy; Click \"Finish\" to close the program.");
   EXPECT_TRUE(guitest::IsVisible(Item(IDC_BURN_HINT)));
   // The project names both files in list order; the image is in the disc
   // folder and on the disc.
@@ -74,8 +75,13 @@ TEST_F(BurnDialogTest, VcdImageIsBuiltAndBurnedThenAnotherCopyBurnsTheSameImage)
   // The settings were saved by the click.
   EXPECT_EQ(IniValue("Pelzor", "OutputFolder"), CurrentFolder() + "out\\");
 
-  // Burn again: the image is not built again.
-  ClickStart();
+  // Burn again, once asked: the image is not built again.
+  WaitUntilActionSettles();
+  {
+    CMessageBoxScript boxes;
+    ClickStart();
+    EXPECT_EQ(0, boxes.LastText().Find("Burn another copy of the disc?")) << boxes.LastText();
+  }
   EXPECT_FALSE(LogHas("Creating the cue image..."));
   ASSERT_TRUE(WaitForLog("Done!")) << LogText();
   EXPECT_FALSE(LogHas("Creating the cue image..."));
@@ -178,11 +184,17 @@ TEST_F(BurnDialogTest, AnEraseThatFailsIsReportedAndNothingIsBurned) {
   EXPECT_TRUE(guitest::IsEnabled(Item(IDCANCEL)));
 }
 
+// Stopped while the image is written (its files open): the image failure,
+// nothing of the new image left and the earlier one as it was.
 TEST_F(BurnDialogTest, AbortingTheImageBuildEndsInTheImageFailure) {
   OpenMain(0, kCdR);
   AddScanned(CopyFixture(FixturePath("pal-vcd.mpg"), "a.mpg"));
+  std::string disc = CurrentFolder() + "out\\My VCD\\";
+  std::filesystem::create_directories(disc);
+  standin_test::WriteBytes(disc + "VideoCD.cue", standin_test::Pattern(100, 3));
+  standin_test::WriteBytes(disc + "VideoCD.bin", standin_test::Pattern(5000, 4));
   OpenBurn();
-  burn->clickOnFirstProgress = true;
+  burn->clickWhileWriting = true;
   CMessageBoxScript boxes;
   boxes.Answer(IDOK);
   ClickStart();
@@ -196,6 +208,8 @@ TEST_F(BurnDialogTest, AbortingTheImageBuildEndsInTheImageFailure) {
   EXPECT_TRUE(guitest::IsEnabled(Item(IDCANCEL)));
   EXPECT_EQ(Text(IDCANCEL), "Cancel");
   EXPECT_EQ(burn->GetStep(), burner::kStepIdle);
+  EXPECT_EQ(standin_test::Pattern(100, 3), test_support::ReadBytes(disc + "VideoCD.cue"));
+  EXPECT_EQ(standin_test::Pattern(5000, 4), test_support::ReadBytes(disc + "VideoCD.bin"));
 }
 
 TEST_F(BurnDialogTest, LabelAndFreeSpaceAreCheckedBeforeAnything) {
@@ -207,8 +221,11 @@ TEST_F(BurnDialogTest, LabelAndFreeSpaceAreCheckedBeforeAnything) {
     CMessageBoxScript boxes;
     ClickStart();
     EXPECT_EQ(boxes.LastText(), burner::kInvalidLabelMessage);
+    EXPECT_EQ(1, boxes.Count());
   }
-  EXPECT_EQ(LogText(), "");
+  // The start said it began, and nothing followed the refusal.
+  std::string log = LogText();
+  EXPECT_EQ(log.size() - strlen("Starting...\r\n"), log.find("Starting...\r\n")) << log;
   // An output folder on a drive that does not exist cannot be made.
   guitest::SetText(Item(IDC_BURN_LABEL), "Disc");
   g_burnSettings.SetOutputFolder("Q:\\nowhere\\");
@@ -232,9 +249,9 @@ TEST_F(BurnDialogTest, TooLittleFreeSpaceStopsTheStart) {
     EXPECT_EQ(burn->askedDrive, drive);
     EXPECT_EQ(std::string(boxes.LastText()), burner::FreeSpaceMessage(drive, burner::RequiredMB(main->GetTotalBytes()), 0));
   }
-  EXPECT_TRUE(LogHas("Disk space is not enough!"));
+  // The room is checked last, once the disc is known.
+  EXPECT_LT(LogText().find("Starting..."), LogText().find("Disk space is not enough!"));
   EXPECT_TRUE(LogHas("Failed"));
-  EXPECT_FALSE(LogHas("Starting..."));
   EXPECT_EQ(burn->GetStep(), burner::kStepIdle);
 
   // A folder from the root of the current drive is measured on drive C.
@@ -326,8 +343,12 @@ TEST_F(DvdBurnTest, VobFilesAreAuthoredAndWritten) {
   EXPECT_EQ(IniValue("Pelzor", "AspectRatio"), "1");
   guitest::SaveScreenshot(burn->m_hWnd, "burner_burn_dialog_dvd_done");
 
-  // Another copy burns the same folder without authoring again.
-  ClickStart();
+  // Another copy, once asked, burns the same folder without authoring again.
+  WaitUntilActionSettles();
+  {
+    CMessageBoxScript boxes;
+    ClickStart();
+  }
   EXPECT_FALSE(LogHas("Creating the DVD image..."));
   ASSERT_TRUE(WaitForLog("Done!")) << LogText();
 }

@@ -56,32 +56,32 @@ protected:
   std::string output = CurrentFolder() + "out\\deep\\";
 };
 
-// A folder the suite did not make is the user's: it is rebuilt only when
-// the user agrees; labels that name no folder of their own are refused
-// before anything is touched.
-TEST_F(DvdFolderTest, DiscFolderIsRebuiltWithoutAskingOnlyWhenADvdJobMadeIt) {
+// A folder a DVD job did not make is the user's: the job may empty it
+// (when authoring begins) only when the user agrees; labels that name no
+// folder of their own are refused. A start touches none of them.
+TEST_F(DvdFolderTest, DiscFolderIsEmptiedWithoutAskingOnlyWhenADvdJobMadeIt) {
   OpenDvd(kBlankDvdR, output);
   burn->freeMB = 0;  // the start stops right after the folder work
+  std::string marker = std::string("deep\\My DVD\\") + disc_folder::kDiscJobMarker;
   struct Case {
     const char* what;
     const char* label;
     std::vector<std::string> files;  // below the output folder's parent
     int answer;                      // to the question, 0: none expected
-    bool kept;                       // the files are still there afterwards
     const char* box;                 // the first box
   } cases[] = {
-      {"authored layout", "My DVD", {"deep\\My DVD\\VIDEO_TS\\VIDEO_TS.IFO", "deep\\My DVD\\AUDIO_TS\\"}, 0, false,
+      {"a DVD job's", "My DVD", {"deep\\My DVD\\VIDEO_TS\\VIDEO_TS.IFO", "deep\\My DVD\\AUDIO_TS\\", marker}, 0,
        kNoRoomBox},
-      {"user file, No", "My DVD", {"deep\\My DVD\\VIDEO_TS\\VIDEO_TS.IFO", "deep\\My DVD\\letter.txt"}, IDNO, true,
+      {"user file, No", "My DVD", {"deep\\My DVD\\VIDEO_TS\\VIDEO_TS.IFO", "deep\\My DVD\\letter.txt"}, IDNO,
        "The folder\n"},
-      {"user file, Yes", "My DVD", {"deep\\My DVD\\letter.txt"}, IDYES, false, "The folder\n"},
-      {"user folder named by the label", "Documents", {"deep\\Documents\\report.doc"}, IDNO, true, "The folder\n"},
-      {"empty label", "", {"deep\\keep.txt"}, 0, true, disc_folder::kEmptyLabelText},
-      {"dot label", ".", {"deep\\keep.txt"}, 0, true, disc_folder::kEmptyLabelText},
-      {"dot-dot label", "..", {"keep.txt", "deep\\keep.txt"}, 0, true, disc_folder::kEmptyLabelText},
-      {"blank label", "  ", {"deep\\keep.txt"}, 0, true, disc_folder::kEmptyLabelText},
-      {"backslash label", "a\\b", {"deep\\a\\keep.txt"}, 0, true, burner::kInvalidLabelMessage},
-      {"slash label", "a/b", {"deep\\a\\keep.txt"}, 0, true, burner::kInvalidLabelMessage},
+      {"user file, Yes", "My DVD", {"deep\\My DVD\\letter.txt"}, IDYES, "The folder\n"},
+      {"user folder named by the label", "Documents", {"deep\\Documents\\report.doc"}, IDNO, "The folder\n"},
+      {"empty label", "", {"deep\\keep.txt"}, 0, disc_folder::kEmptyLabelText},
+      {"dot label", ".", {"deep\\keep.txt"}, 0, disc_folder::kEmptyLabelText},
+      {"dot-dot label", "..", {"keep.txt", "deep\\keep.txt"}, 0, disc_folder::kEmptyLabelText},
+      {"blank label", "  ", {"deep\\keep.txt"}, 0, disc_folder::kEmptyLabelText},
+      {"backslash label", "a\\b", {"deep\\a\\keep.txt"}, 0, burner::kInvalidLabelMessage},
+      {"slash label", "a/b", {"deep\\a\\keep.txt"}, 0, burner::kInvalidLabelMessage},
   };
   for (const Case& c : cases) {
     DeleteFolderTree(out.c_str(), NULL);
@@ -109,13 +109,11 @@ TEST_F(DvdFolderTest, DiscFolderIsRebuiltWithoutAskingOnlyWhenADvdJobMadeIt) {
       EXPECT_TRUE(LogHas("Aborted by user: the disc folder holds other files.")) << c.what << LogText();
       EXPECT_TRUE(LogHas("Failed.")) << c.what << LogText();
     }
-    if (!c.kept) {
+    if (c.answer == IDYES) {
       EXPECT_EQ(0, boxes.LastText().Find(kNoRoomBox)) << c.what << ": " << boxes.LastText();
-      EXPECT_TRUE(FolderExists((output + c.label + "\\").c_str())) << c.what << ": made again";
     }
     for (const std::string& file : c.files)
-      EXPECT_EQ(c.kept, test_support::FileExists(out + file) || FolderExists((out + file).c_str()))
-          << c.what << ": " << file;
+      EXPECT_TRUE(test_support::FileExists(out + file) || FolderExists((out + file).c_str())) << c.what << ": " << file;
     EXPECT_EQ(burner::kStepIdle, burn->GetStep()) << c.what;
   }
   guitest::PumpPending();
@@ -123,7 +121,8 @@ TEST_F(DvdFolderTest, DiscFolderIsRebuiltWithoutAskingOnlyWhenADvdJobMadeIt) {
 }
 
 // The disc folder's path is refused, never cut, when it would not fit its
-// buffer; a delete that leaves files behind is reported.
+// buffer; a delete that leaves files behind, when authoring begins, is
+// reported and ends the step.
 TEST_F(DvdFolderTest, DiscFolderTooLongOrNotDeletableIsRefusedWithItsReason) {
   std::string longOutput = out;
   while (longOutput.size() < 230) longOutput += "o";
@@ -146,15 +145,15 @@ TEST_F(DvdFolderTest, DiscFolderTooLongOrNotDeletableIsRefusedWithItsReason) {
   HANDLE file = CreateFileA(held.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
   ASSERT_NE(INVALID_HANDLE_VALUE, file);
   {
-    CMessageBoxScript boxes;
+    CMessageBoxScript boxes;  // the folder's question (no DVD job's marker): Yes
     ClickStart();
     CloseHandle(file);
     EXPECT_EQ(0, boxes.LastText().Find("The folder\n")) << boxes.LastText();
     EXPECT_NE(-1, boxes.LastText().Find("could not be deleted completely"));
-    EXPECT_EQ(1, boxes.Count());
+    EXPECT_EQ(2, boxes.Count());
   }
   EXPECT_TRUE(LogHas("Failed to delete the disc folder.")) << LogText();
-  EXPECT_TRUE(LogHas("Failed.")) << LogText();
+  EXPECT_TRUE(LogHas("Failed to create DVD image")) << LogText();
   EXPECT_EQ(burner::kStepIdle, burn->GetStep());
 }
 
@@ -279,6 +278,7 @@ TEST_F(DvdFolderTest, AFailingBurnLeavesASecondBurnItsDriveAndItsStop) {
   if (!pressedDuringBox) {
     ASSERT_TRUE(guitest::PumpUntil([&] { return LogHas("Failed to burn the disc"); }, 10000)) << LogText();
     guitest::PumpUntil([&] { return burn->GetStep() == burner::kStepIdle; }, 10000);
+    WaitUntilActionSettles();
     ClickStart();  // the second Burn
   }
   ASSERT_TRUE(guitest::PumpUntil(

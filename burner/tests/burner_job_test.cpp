@@ -70,9 +70,9 @@ TEST_F(DvdBurnTest, CopiesAreBurnedUnderTheLabelOfTheJobThatMadeTheImage) {
     ASSERT_NE("", jobLabel);
     for (const char* edited : {"", "a*b?", "Other"}) {
       guitest::SetText(Item(IDC_BURN_LABEL), edited);
+      WaitUntilActionSettles();
       {
-        CMessageBoxScript boxes;  // the disc holds the last copy: erase it
-        boxes.Answer(IDYES);
+        CMessageBoxScript boxes;  // another copy: Yes; the disc holds the last copy: erase it
         ClickStart();
       }
       ASSERT_TRUE(WaitForLog("Done!")) << edited << ": " << LogText();

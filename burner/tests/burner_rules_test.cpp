@@ -150,12 +150,7 @@ TEST(BurnerRulesTest, StepTable) {
   EXPECT_FALSE(StepActionsFor(99).endsOperation);
 }
 
-TEST(BurnerRulesTest, HintsAndSpace) {
-  EXPECT_STREQ(HintText(false, false), "Click \"Start\" to burn a copy; Click \"Cancel\" to return.");
-  EXPECT_STREQ(HintText(true, false), "Click \"Burn\" to burn a copy; Click \"Cancel\" to return.");
-  EXPECT_STREQ(HintText(false, true), "Click \"Finish\" to close the program.");
-  EXPECT_STREQ(HintText(true, true),
-               "Click \"Burn\" to burn another copy; Click \"Finish\" to close the program.");
+TEST(BurnerRulesTest, FreeSpace) {
   EXPECT_TRUE(EnoughFreeSpace(10, 9.9));
   EXPECT_FALSE(EnoughFreeSpace(9, 9.1));
   EXPECT_FALSE(EnoughFreeSpace(-1, 0.5));  // unknown free space does not pass

@@ -24,7 +24,7 @@ if(EXISTS ${_bu}/tests/burner_main_test.cpp)
 endif()
 if(EXISTS ${_bu}/tests/burner_burn_test.cpp)
   burner_windows_test(burner_burn_test ${_bu}/tests/burner_burn_test.cpp ${_bu}/tests/burner_dvd_safety_test.cpp
-    ${_bu}/tests/burner_job_test.cpp)
+    ${_bu}/tests/burner_job_test.cpp ${_bu}/tests/burner_keeps_files_test.cpp)
   quorbel_test_uses_silent_author(burner_burn_test)
   quorbel_check_video_ts(burner_burn_test)
 endif()

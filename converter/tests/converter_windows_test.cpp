@@ -385,6 +385,35 @@ TEST_F(ConverterWindowsTest, ConvertsEveryFileIntoTheOutputFolder) {
   EXPECT_EQ(1, read.tvType);
 }
 
+// The conversion dialog with the output folder's opening counted, not done.
+class CountingOpenDialog : public StartConvertDialog {
+public:
+  using StartConvertDialog::StartConvertDialog;
+  int opened = 0;
+  bool ActionSettled() const { return m_action.Settled(); }
+
+protected:
+  void OpenOutputFolder() override { ++opened; }
+};
+
+// A click meant as Stop in the job's last moment, arriving as the button
+// turns into Open, opens nothing; once Open has stood a moment it opens.
+TEST_F(ConverterWindowsTest, AClickMeantAsStopOpensNothing) {
+  MainWindow({Mpeg("pal-vcd.mpg")});
+  CountingOpenDialog* dialog = new CountingOpenDialog(main_);
+  ConvertDialog(FreshOutput(), dialog);
+  guitest::RealClickOnText click(::GetDlgItem(dialog->GetSafeHwnd(), IDC_START_ACTION), "Open");
+  ASSERT_TRUE(RunToEnd()) << dialog->LogText();
+  ASSERT_TRUE(click.Arrived()) << "the click did not reach the button";
+  guitest::PumpFor(200);
+  EXPECT_EQ(0, dialog->opened);
+  guitest::SaveScreenshot(dialog->GetSafeHwnd(), "converter_click_at_the_end");
+  ASSERT_TRUE(guitest::PumpUntil([&] { return dialog->ActionSettled(); }, 5000));
+  click.ClickAgain();
+  guitest::PumpPending();
+  EXPECT_EQ(1, dialog->opened);
+}
+
 // A 16-minute DVD source at "15 minutes" is cut into two clips, converted
 // and named one after the other.
 TEST_F(ConverterWindowsTest, LongSourceIsCutIntoClips) {

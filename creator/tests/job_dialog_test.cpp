@@ -22,6 +22,8 @@
 
 #include "suite/app_utils.h"
 #include "creator/convert_settings.h"
+#include "discjob/disc_folder_rules.h"
+#include "discjob/job_action_rules.h"
 #include "discjob/job_convert_rules.h"
 #include "creator/job_dialog.h"
 #include "creator/res/creator_resource.h"
@@ -34,6 +36,7 @@
 #include "discimage/base/vcd_messages.h"
 #include "mfc/mfc.h"
 #include "standins/calls/cdscribe_calls.h"
+#include "standins/calls/dvdscribe_calls.h"
 #include "standins/calls/muxtools_calls.h"
 #include "standins/include/convctl.h"
 #include "standins/tests/win_test_util.h"
@@ -51,8 +54,9 @@ std::string Own(const std::string& name) { return FixtureIn("QUORBEL_CONVCTL_FIX
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// Dialog 155's controls, in its places.
-guitest::DialogTemplate JobTemplate() {
+// Dialog 155's controls, in its places; without the conversion control
+// its place holds a plain static, whose Start does nothing and tells nothing.
+guitest::DialogTemplate JobTemplate(bool withControl = true) {
   guitest::DialogTemplate t("Start Converting and Burning", 20, 20, 330, 272);
   t.Static(IDC_JOB_OUTPUT_LABEL, "Output Folder :", 10, 10, 68, 10)
       .Edit(IDC_JOB_OUTPUT_FOLDER, 80, 8, 190, 14, ES_AUTOHSCROLL | ES_READONLY | WS_BORDER)
@@ -78,7 +82,7 @@ guitest::DialogTemplate JobTemplate() {
       .Add("STATIC", IDC_JOB_ELAPSED, "", 10, 144, 310, 10, SS_LEFT)
       .Add("msctls_progress32", IDC_JOB_PROGRESS, "", 10, 158, 310, 10, WS_BORDER)
       .Edit(IDC_JOB_LOG, 10, 172, 310, 74, ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY | WS_VSCROLL | WS_BORDER)
-      .Add("STATIC", IDC_JOB_CONVERTER, CONVERSION_CONTROL_CLSID_TEXT, 0, 0, 1, 1, SS_LEFT)
+      .Add("STATIC", IDC_JOB_CONVERTER, withControl ? CONVERSION_CONTROL_CLSID_TEXT : "", 0, 0, 1, 1, SS_LEFT)
       .Button(IDC_JOB_START, "Start", 210, 252, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP)
       .Button(IDCANCEL, "Cancel", 270, 252, 50, 14);
   return t;
@@ -89,12 +93,20 @@ class TestJobDialog : public RecordingJobDialog {
 public:
   using RecordingJobDialog::RecordingJobDialog;
   using DiscJobDialog::OnConversionFinished;
-  using DiscJobDialog::PrepareNewJob;
+  using DiscJobDialog::PrepareFolders;
   using DiscJobDialog::UpdateMuxProgress;
 };
 
 std::vector<std::string> g_engineErrors;
 void RecordEngineError(const char* text) { g_engineErrors.push_back(text); }
+
+// The writers of the test's own virtual drives: a blank CD-R and a blank
+// DVD-R, or none.
+const char kBlankDiscs[] =
+    "[drives]\r\nletters=EF\r\n"
+    "[E]\r\nproduct=CD-R Writer\r\nwrites=cd\r\nmedium=CD-R\r\nblank=1\r\n"
+    "[F]\r\nproduct=DVD-R Writer\r\nwrites=dvd\r\nmedium=DVD-R\r\nblank=1\r\n";
+const char kNoWriters[] = "[drives]\r\nletters=\r\n";
 
 class JobDialogTest : public ::testing::Test {
 protected:
@@ -102,10 +114,14 @@ protected:
     SetEnvironmentVariableA("QUORBEL_TRACE_DIR", CurrentFolder().c_str());
     ASSERT_TRUE(program_test::RegisterConversionControl(HostPath(QUORBEL_CONVCTL_DLL)));
     ASSERT_EQ(kMplexLoaded, LoadMplexLibrary(HostPath(QUORBEL_MUXTOOLS_DLL).c_str()));
+    ASSERT_TRUE(CdScribe().Load(HostPath(QUORBEL_CDSCRIBE_DLL).c_str()));
+    ASSERT_EQ(kCdOk, CdScribe().Initialize(0, "Vantrel", 1));
+    ASSERT_TRUE(DvdScribe().Load(HostPath(QUORBEL_DVDSCRIBE_DLL).c_str()));
   }
 
   void SetUp() override {
     guitest::InitCommonControlsOnce();
+    standin_test::UseOwnDrives(kBlankDiscs);
     SetEnvironmentVariableA("QUORBEL_CONVCTL_PACE_MS", NULL);
     SetBurnEngineErrorBox(&RecordEngineError);
     g_engineErrors.clear();
@@ -152,16 +168,31 @@ protected:
     guitest::PumpPending();
   }
 
-  // A writer in the drive list, for the steps after the drive check.
-  void AddWriter() {
-    if (dlg_->driveList.GetCount() == 0) dlg_->driveList.AddString("E: Test Writer");
-    dlg_->driveList.SetCurSel(0);
-  }
-
   HWND Item(int id) { return ::GetDlgItem(dlg_->GetSafeHwnd(), id); }
   std::string Text(int id) { return guitest::GetText(Item(id)); }
   std::string Log() { return Text(IDC_JOB_LOG); }
-  std::string Temp() { return g_convertSettings.tempFolder; }
+  // The dialog's own temporary folder.
+  std::string Temp() { return static_cast<const char*>(dlg_->TempFolder()); }
+
+  // The temporary folder on drive C, as the tests' files expect it.
+  void ChooseTempDriveC() {
+    for (int i = 0; i < dlg_->tempDriveList.GetCount(); ++i) {
+      CString entry;
+      dlg_->tempDriveList.GetLBText(i, entry);
+      if (entry[0] == 'C') dlg_->tempDriveList.SetCurSel(i);
+    }
+  }
+  // The folder step of a new job with the dialog's label, as Start runs it
+  // once the burn will go ahead.
+  bool PrepareFolders() {
+    dlg_->UpdateData(TRUE);
+    ChooseTempDriveC();
+    std::string disc = outFolder_ + static_cast<const char*>(dlg_->discLabel) + "\\";
+    if (!dlg_->PrepareFolders(disc)) return false;
+    dlg_->jobDiscFolder = disc.c_str();
+    dlg_->jobDiscLabel = dlg_->discLabel;
+    return true;
+  }
 
   // Until the stage is reached, or a failure stage ends the road.
   bool WaitForStage(int stage, DWORD ms = 30000) {
@@ -171,9 +202,7 @@ protected:
   }
   // Prepares folders as Start does and begins the job.
   void BeginJob() {
-    dlg_->UpdateData(TRUE);
-    g_convertSettings.SetTempFolder("C:\\tmpQuorbel\\");
-    ASSERT_TRUE(dlg_->PrepareNewJob());
+    ASSERT_TRUE(PrepareFolders());
     dlg_->BeginNewJob();
   }
 
@@ -347,8 +376,8 @@ TEST_F(JobDialogTest, StartRefusesWhatCannotMakeADisc) {
     AddSource(Mpeg("pal-vcd.mpg"), c.duration);
     AddSource(Mpeg("pal-vcd.mpg"), c.duration);
     g_convertSettings.SetOutputFolder(c.outputFolder.empty() ? outFolder_.c_str() : c.outputFolder.c_str());
+    standin_test::UseOwnDrives(c.writer ? kBlankDiscs : kNoWriters);
     Open(c.discType);
-    if (c.writer) AddWriter();
     guitest::SetText(Item(IDC_JOB_DISC_LABEL), c.label);
     int before = boxes_.Count();
     guitest::Click(Item(IDC_JOB_START));
@@ -374,28 +403,24 @@ TEST_F(JobDialogTest, StartRefusesWhatCannotMakeADisc) {
   DeleteFolderTree("C:\\QuorbelOut\\", NULL);
 }
 
-TEST_F(JobDialogTest, NewJobRebuildsTheFoldersItWorksIn) {
+// The folder step makes the dialog's own temporary folder and the output
+// folder, and touches no earlier image: a DVD's disc folder is emptied
+// only when authoring begins.
+TEST_F(JobDialogTest, NewJobMakesItsFoldersAndKeepsTheEarlierImage) {
   AddSource(Mpeg("pal-vcd.mpg"), "00:00:03.0");
   Open(kDiscTypeDvd);
-  // A DVD job starts with an empty disc folder (one an earlier job made)
-  // and an empty temp folder.
   CreateFolderPath((outFolder_ + "My DVD\\VIDEO_TS").c_str());
   WriteText(outFolder_ + "My DVD\\VIDEO_TS\\VTS_01_1.VOB", "old");
-  CreateFolderPath("C:\\tmpQuorbel\\");
-  WriteText("C:\\tmpQuorbel\\leftover.mpg", "old");
-  dlg_->UpdateData(TRUE);
-  g_convertSettings.SetTempFolder("C:\\tmpQuorbel\\");
-  ASSERT_TRUE(dlg_->PrepareNewJob());
-  EXPECT_TRUE(FolderExists((outFolder_ + "My DVD").c_str()));
-  EXPECT_FALSE(FolderExists((outFolder_ + "My DVD\\VIDEO_TS").c_str()));
-  EXPECT_TRUE(FolderExists("C:\\tmpQuorbel\\"));
-  EXPECT_FALSE(FileExists("C:\\tmpQuorbel\\leftover.mpg"));
+  WriteText(outFolder_ + "My DVD\\" + disc_folder::kDiscJobMarker, "");
+  ASSERT_TRUE(PrepareFolders());
+  EXPECT_EQ("old", ReadText(outFolder_ + "My DVD\\VIDEO_TS\\VTS_01_1.VOB"));
+  EXPECT_EQ(0u, Temp().find("C:\\tmpQuorbel\\run-")) << Temp();
+  EXPECT_TRUE(FolderExists(Temp().c_str()));
   Close();
 
   // A CD job makes its disc folder and names its image there.
   Open(kDiscTypeSvcd);
-  dlg_->UpdateData(TRUE);
-  ASSERT_TRUE(dlg_->PrepareNewJob());
+  ASSERT_TRUE(PrepareFolders());
   EXPECT_TRUE(FolderExists((outFolder_ + "My SVCD").c_str()));
   EXPECT_STREQ((outFolder_ + "My SVCD\\VideoCD.cue").c_str(), dlg_->cuePath);
   EXPECT_STREQ((outFolder_ + "My SVCD\\VideoCD.bin").c_str(), dlg_->binPath);
@@ -554,9 +579,7 @@ TEST_F(JobDialogTest, EraseDoneStartsConverting) {
   if (FixturesDir().empty()) GTEST_SKIP() << "fixture folder not set";
   AddSource(Mpeg("pal-svcd.mpg"), "00:00:03.0");
   Open(kDiscTypeSvcd);
-  dlg_->UpdateData(TRUE);
-  g_convertSettings.SetTempFolder("C:\\tmpQuorbel\\");
-  ASSERT_TRUE(dlg_->PrepareNewJob());
+  ASSERT_TRUE(PrepareFolders());
   dlg_->SetStage(kStageErasing, 1);
   dlg_->SetStage(kStageErased, 0);
   dlg_->outputNumber = 7;
@@ -584,14 +607,15 @@ TEST_F(JobDialogTest, StartAsksBeforeStoppingABuildOrABurn) {
   EXPECT_EQ(1, dlg_->cancelBuild);
   EXPECT_EQ(kStageBuildingImage, dlg_->stage) << "the builder reports the end itself";
 
-  // A CD burn is stopped through the library (here absent: its error shown).
+  // A CD burn is stopped through the library.
   dlg_->SetStage(kStageBurning, 0);
+  DeleteFileA((CurrentFolder() + "CdScribe.trace").c_str());
   guitest::Click(Item(IDC_JOB_START));
   EXPECT_EQ("Would you really like to abort the burn\nprocess?\n\nInfo:Interrupting burning may make your\ndisc "
             "unreadable!",
             std::string(boxes_.LastText()));
   EXPECT_EQ(static_cast<UINT>(MB_OKCANCEL | MB_ICONINFORMATION), boxes_.Boxes().back().type);
-  EXPECT_FALSE(g_engineErrors.empty());
+  EXPECT_TRUE(Contains(ReadText(CurrentFolder() + "CdScribe.trace"), "Abort()"));
   EXPECT_FALSE(Contains(Log(), "Aborted by user"));
   Close();
 
@@ -651,22 +675,39 @@ TEST_F(JobDialogTest, SelectChoosesTheOutputFolder) {
   DeleteFolderTree("C:\\QuorbelSelect\\", NULL);
 }
 
+// A Start the control refuses without any event fails the job: it does not
+// stay converting with Cancel refused.
+TEST_F(JobDialogTest, AStartRefusedWithoutAnEventFailsTheJob) {
+  AddSource(Mpeg("pal-vcd.mpg"), "00:00:03.0");
+  jobTemplate_ = JobTemplate(false);
+  Open(kDiscTypeVcd);
+  BeginJob();
+  guitest::PumpFor(300);
+  EXPECT_EQ(kStageConvertFailed, dlg_->stage) << Log();
+  EXPECT_EQ((std::vector<int>{kStageConverting, kStageConvertFailed}), road_);
+  std::string log = Log();
+  EXPECT_LT(log.find("  Failed to convert the file.\r\n"), log.find("  Failed!\r\n")) << log;
+  EXPECT_NE(std::string::npos, log.find("  Failed!\r\n")) << log;
+  EXPECT_TRUE(guitest::IsEnabled(Item(IDCANCEL)));
+  EXPECT_EQ("Start", Text(IDC_JOB_START));
+}
+
 // The control says it finished but a stream is missing or empty.
 TEST_F(JobDialogTest, FinishedWithoutBothStreamsFails) {
   AddSource("C:\\videos\\clip.avi", "00:00:03.0");
   Open(kDiscTypeSvcd);
-  g_convertSettings.SetTempFolder("C:\\tmpQuorbel\\");
-  CreateFolderPath("C:\\tmpQuorbel\\");
+  ASSERT_TRUE(PrepareFolders());
   struct Case {
     const char* video;  // NULL: missing
     const char* audio;
   } cases[] = {{"video", NULL}, {NULL, "audio"}, {"video", ""}};
   for (const Case& c : cases) {
-    CreateFolderPath("C:\\tmpQuorbel\\");
+    CreateFolderPath(Temp().c_str());
     dlg_->outputNumber = 4;
     dlg_->abortRequested = 0;
-    if (c.video != NULL) WriteText("C:\\tmpQuorbel\\004_vid.mpg", c.video);
-    if (c.audio != NULL) WriteText("C:\\tmpQuorbel\\004_aud.mpg", c.audio);
+    dlg_->stage = kStageConverting;
+    if (c.video != NULL) WriteText(Temp() + "004_vid.mpg", c.video);
+    if (c.audio != NULL) WriteText(Temp() + "004_aud.mpg", c.audio);
     dlg_->conv.SetInputFile("C:\\videos\\clip.avi");
     road_.clear();
     dlg_->OnConversionFinished();
@@ -676,7 +717,7 @@ TEST_F(JobDialogTest, FinishedWithoutBothStreamsFails) {
         "read FAQ in HELP or contact us.",
         std::string(boxes_.LastText()));
     EXPECT_TRUE(Contains(Log(), "  Failed to convert the file.\r\n"));
-    EXPECT_FALSE(FolderExists("C:\\tmpQuorbel\\"));
+    EXPECT_FALSE(FolderExists(Temp().c_str()));
   }
 }
 
@@ -724,8 +765,7 @@ TEST_F(JobDialogTest, MultiplexerFailureFailsTheJob) {
 // Timer 99: the multiplexed file's size against both streams'.
 TEST_F(JobDialogTest, MultiplexingProgressFollowsTheOutputFile) {
   Open(kDiscTypeVcd);
-  g_convertSettings.SetTempFolder("C:\\tmpQuorbel\\");
-  CreateFolderPath("C:\\tmpQuorbel\\");
+  ASSERT_TRUE(PrepareFolders());
   dlg_->outputNumber = 2;
   dlg_->muxInputBytes = 1000;
   struct Case {
@@ -737,8 +777,8 @@ TEST_F(JobDialogTest, MultiplexingProgressFollowsTheOutputFile) {
                {999, "Multiplexing... 99.9% ", 99},
                {1500, "Multiplexing... 100.0% ", 100}};
   for (const Case& c : cases) {
-    DeleteFileA("C:\\tmpQuorbel\\002.mpg");
-    if (c.size >= 0) WriteText("C:\\tmpQuorbel\\002.mpg", std::string(c.size, 'x'));
+    DeleteFileA((Temp() + "002.mpg").c_str());
+    if (c.size >= 0) WriteText(Temp() + "002.mpg", std::string(c.size, 'x'));
     dlg_->UpdateMuxProgress();
     EXPECT_EQ(c.status, Text(IDC_JOB_STATUS));
     EXPECT_EQ(c.percent, dlg_->progress.GetPos());
@@ -768,6 +808,9 @@ TEST_F(JobDialogTest, StagesSetButtonsLogAndHint) {
       {kStageBurnEnded, 0, 1, 1, "Burn", true, true, "Finalize the driver...", false, kStageBurnEnded},
       {kStageBurning, 1, 1, 1, "Stop", true, false, "Burning disc...", true, kStageBurning},
       {kStageBurnFailed, 0, 1, 1, "Burn", true, true, "Failed!", false, kStageBurnFailed},
+      // A new job's erase that failed: no image to burn, Start begins the job.
+      {kStageErasing, 1, 0, 0, "Stop", false, false, "Erasing the disc...", true, kStageErasing},
+      {kStageBurnFailed, 0, 0, 0, "Start", true, true, "Failed!", false, kStageBurnFailed},
       {kStageBuildingImage, 1, 0, 0, "Stop", true, false, "Creating the cue image...", true, kStageBuildingImage},
       {kStageImageFailed, 0, 0, 0, "Start", true, true, "Failed!", false, kStageIdle},
       {kStageAuthoring, 1, 0, 0, "Start", false, true, "Creating the DVD image...", true, kStageAuthoring},
@@ -793,7 +836,9 @@ TEST_F(JobDialogTest, StagesSetButtonsLogAndHint) {
     EXPECT_EQ(!c.clock, guitest::IsEnabled(Item(IDC_JOB_DISC_LABEL)));
     EXPECT_EQ(!c.clock, guitest::IsEnabled(Item(IDC_JOB_DRIVE)));
     if (!c.clock) {
-      EXPECT_STREQ(JobHintText(c.imageReady == 1, c.finished == 1, c.startEnabled), Text(IDC_JOB_HINT).c_str());
+      EXPECT_STREQ(JobHintText(c.imageReady == 1, c.finished == 1, c.startEnabled,
+                               "Click \"Start\" to create a disc; Click \"Cancel\" to return."),
+                   Text(IDC_JOB_HINT).c_str());
       // The hint offers only a button that works.
       std::string hint = Text(IDC_JOB_HINT);
       for (std::string button : {"Start", "Burn"}) {
@@ -884,14 +929,14 @@ TEST_F(JobDialogTest, CancelSavesTheSettingsAndCloses) {
   guitest::Click(Item(IDC_JOB_PAL));
   guitest::Click(Item(IDC_JOB_ASPECT_16X9));
   SendMessageA(Item(IDC_JOB_LETTERBOX), BM_SETCHECK, BST_UNCHECKED, 0);
-  CreateFolderPath("C:\\tmpQuorbel\\");
-  g_convertSettings.SetTempFolder("C:\\tmpQuorbel\\");
+  ASSERT_TRUE(PrepareFolders());
+  std::string temp = Temp();
   guitest::Click(Item(IDCANCEL));
   EXPECT_FALSE(guitest::IsVisible(dlg_->GetSafeHwnd()));
   EXPECT_EQ(kTvTypePal, g_convertSettings.tvType);
   EXPECT_EQ(kAspect16x9, g_convertSettings.aspect);
   EXPECT_EQ(0, g_convertSettings.letterBox);
-  EXPECT_FALSE(FolderExists("C:\\tmpQuorbel\\")) << "the old temp folder is deleted";
+  EXPECT_FALSE(FolderExists(temp.c_str())) << "the dialog's temporary folder is deleted";
   std::string ini = ReadText(std::string(GetAppFolder()) + "param.ini");
   EXPECT_TRUE(Contains(ini, "AspectRadio=1")) << ini;
   EXPECT_TRUE(Contains(ini, "LetterBox=0")) << ini;

@@ -111,10 +111,16 @@ TEST_F(DvdJob, DvdJobOnAUsedDvdRwAndACopy) {
   EXPECT_EQ("", CheckVideoTs(outFolder + "My DVD", "creator-job", 1, 3.0));
   EXPECT_EQ("My DVD", IniValue("F", "label"));
   EXPECT_FALSE(FileExists((DiscOf('F') + "OLD.DAT").c_str()));
+  // The folder is marked as a DVD job's own: the next job may empty it.
+  EXPECT_TRUE(FileExists((outFolder + "My DVD\\" + disc_folder::kDiscJobMarker).c_str()));
+  EXPECT_FALSE(FileExists((DiscOf('F') + disc_folder::kDiscJobMarker).c_str())) << "the marker is not burned";
 
-  // A copy: the DVD-RW now holds the first one, so it is erased again and
-  // the same folder burned, without converting or authoring.
+  // A copy, once asked: the DVD-RW now holds the first one, so it is
+  // erased again and the same folder burned, without converting or
+  // authoring.
   road.clear();
+  WaitUntilStartSettles();
+  boxes.Answer(IDYES);
   boxes.Answer(IDYES);
   ClickStart();
   ASSERT_TRUE(WaitForStage(kStageBurnEnded)) << Log();
@@ -138,6 +144,8 @@ TEST_F(DvdJob, ACopyBurnsTheFolderItsJobMadeWhateverTheLabelSaysSince) {
     WriteBytes(other + name, Pattern(70000, seed++));
   SetDlgItemTextA(dialog->GetSafeHwnd(), IDC_JOB_DISC_LABEL, "Other");
   road.clear();
+  WaitUntilStartSettles();
+  boxes.Answer(IDYES);
   boxes.Answer(IDYES);
   ClickStart();
   ASSERT_TRUE(WaitForStage(kStageBurnEnded)) << Log();
@@ -200,31 +208,30 @@ TEST_F(DvdJob, EraseAndBurnWorkersReports) {
   EXPECT_TRUE(LogHas({"Failed to burn the disc.", "Failed!", "Burned the disc successfully.", "Done!"})) << Log();
 }
 
-// A disc folder the suite did not make is the user's: it is rebuilt only
-// when the user agrees; labels that name no folder of their own and paths
-// too long for the buffer are refused before anything is touched.
-TEST_F(DvdJob, DiscFolderIsRebuiltWithoutAskingOnlyWhenTheSuiteMadeIt) {
+// A disc folder a DVD job did not make is the user's: the job may empty it
+// (when authoring begins) only when the user agrees; labels that name no
+// folder of their own are refused. A start touches none of them.
+TEST_F(DvdJob, DiscFolderIsEmptiedWithoutAskingOnlyWhenADvdJobMadeIt) {
+  AddSource(DvdSource(), "99:00:00.0");  // the start stops at the room check, after the folders
   Open(kDiscTypeDvd, kDvdDrives);
-  dialog->driveList.SetCurSel(kK);  // no disc: the job stops right after the folder work
-  std::string disc = outFolder + "My DVD\\";
+  dialog->driveList.SetCurSel(kH);
+  std::string marker = std::string("My DVD\\") + disc_folder::kDiscJobMarker;
   struct Case {
     const char* what;
     const char* label;
     std::vector<std::string> files;  // below outFolder
     int answer;                      // to the question, 0: none expected
-    bool kept;                       // the files are still there afterwards
-    const char* box;                 // first box's start ("" none before the disc check)
+    const char* box;                 // first box's start
   } cases[] = {
-      {"authored layout", "My DVD", {"My DVD\\VIDEO_TS\\VIDEO_TS.IFO", "My DVD\\VIDEO_TS\\VTS_01_1.VOB"}, 0, false,
-       ""},
-      {"user file, No", "My DVD", {"My DVD\\VIDEO_TS\\VIDEO_TS.IFO", "My DVD\\letter.txt"}, IDNO, true,
-       "The folder\n"},
-      {"user file, Yes", "My DVD", {"My DVD\\letter.txt"}, IDYES, false, "The folder\n"},
-      {"user folder named by the label", "Documents", {"Documents\\report.doc"}, IDNO, true, "The folder\n"},
-      {"empty label", "", {"keep.txt"}, 0, true, "The Disc Label can't be empty."},
-      {"dot label", ".", {"keep.txt"}, 0, true, "The Disc Label can't be empty."},
-      {"dot-dot label", "..", {"keep.txt"}, 0, true, "The Disc Label can't be empty."},
-      {"blank label", "  ", {"keep.txt"}, 0, true, "The Disc Label can't be empty."},
+      {"a DVD job's", "My DVD", {"My DVD\\VIDEO_TS\\VIDEO_TS.IFO", "My DVD\\VIDEO_TS\\VTS_01_1.VOB", marker}, 0,
+       "There is not enough free space"},
+      {"user file, No", "My DVD", {"My DVD\\VIDEO_TS\\VIDEO_TS.IFO", "My DVD\\letter.txt"}, IDNO, "The folder\n"},
+      {"user file, Yes", "My DVD", {"My DVD\\letter.txt"}, IDYES, "The folder\n"},
+      {"user folder named by the label", "Documents", {"Documents\\report.doc"}, IDNO, "The folder\n"},
+      {"empty label", "", {"keep.txt"}, 0, "The Disc Label can't be empty."},
+      {"dot label", ".", {"keep.txt"}, 0, "The Disc Label can't be empty."},
+      {"dot-dot label", "..", {"keep.txt"}, 0, "The Disc Label can't be empty."},
+      {"blank label", "  ", {"keep.txt"}, 0, "The Disc Label can't be empty."},
   };
   for (const Case& c : cases) {
     DeleteFolderTree(outFolder.c_str(), NULL);
@@ -241,12 +248,7 @@ TEST_F(DvdJob, DiscFolderIsRebuiltWithoutAskingOnlyWhenTheSuiteMadeIt) {
     ASSERT_LT(before, static_cast<int>(shown.size())) << c.what;
     const CMessageBoxScript::Box& first = shown[before];
     std::string text = static_cast<const char*>(first.text);
-    if (c.box[0] == 0) {
-      EXPECT_EQ("No disc in the writer. Please insert a writable dvd disc into the driver.", text) << c.what;
-      EXPECT_TRUE(FolderExists(disc.c_str())) << c.what << ": made again, empty";
-    } else {
-      EXPECT_EQ(0u, text.find(c.box)) << c.what << ": " << text;
-    }
+    EXPECT_EQ(0u, text.find(c.box)) << c.what << ": " << text;
     if (c.answer != 0) {
       EXPECT_EQ(DiscFolderQuestion((outFolder + c.label + "\\").c_str()), text) << c.what;
       EXPECT_EQ(static_cast<UINT>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2), first.type) << c.what;
@@ -257,9 +259,10 @@ TEST_F(DvdJob, DiscFolderIsRebuiltWithoutAskingOnlyWhenTheSuiteMadeIt) {
       EXPECT_TRUE(LogHas({"Starting...", "Aborted by user: the disc folder holds other files."})) << Log();
     }
     for (const std::string& file : c.files)
-      EXPECT_EQ(c.kept, FileExists((outFolder + file).c_str()) != FALSE) << c.what << ": " << file;
+      EXPECT_TRUE(FileExists((outFolder + file).c_str())) << c.what << ": " << file;
     EXPECT_TRUE(road.empty()) << c.what;
   }
+  guitest::PumpPending();
   guitest::SaveScreenshot(dialog->GetSafeHwnd(), "job_dvd_folder_refused");
 }
 
@@ -279,21 +282,23 @@ TEST_F(DvdJob, DiscFolderTooLongForItsBufferIsRefused) {
   EXPECT_TRUE(road.empty());
 }
 
-// A delete that leaves files behind is reported, never passed over.
-TEST_F(DvdJob, DiscFolderThatCannotBeDeletedIsReported) {
+// Authoring begins by emptying the disc folder: a delete that leaves files
+// behind is reported, never passed over, and the job ends.
+TEST_F(DvdJob, DiscFolderThatCannotBeEmptiedIsReported) {
   Open(kDiscTypeDvd, kDvdDrives);
-  dialog->driveList.SetCurSel(kK);
   std::string held = outFolder + "My DVD\\VIDEO_TS\\VTS_01_1.VOB";
   CreateFolderPath((outFolder + "My DVD\\VIDEO_TS\\").c_str());
   WriteBytes(held, Pattern(100, 2));
   HANDLE file = CreateFileA(held.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
   ASSERT_NE(INVALID_HANDLE_VALUE, file);
-  ClickStart();
+  dialog->jobDiscFolder = (outFolder + "My DVD\\").c_str();
+  dialog->SetStage(kStageAuthoring, 1);
+  dialog->RunDvdAuthoring();
   CloseHandle(file);
   EXPECT_EQ(0, boxes.LastText().Find("The folder\n")) << boxes.LastText();
   EXPECT_NE(-1, boxes.LastText().Find("could not be deleted completely"));
-  EXPECT_TRUE(LogHas({"Starting...", "Failed to delete the disc folder."})) << Log();
-  EXPECT_TRUE(road.empty());
+  EXPECT_TRUE(LogHas({"Failed to delete the disc folder.", "Failed!"})) << Log();
+  EXPECT_EQ((std::vector<int>{kStageAuthoring, kStageAuthorFailed}), road);
 }
 
 // The conversion control's error event fired at once, from inside the call
@@ -344,12 +349,14 @@ TEST_F(DvdJob, AConversionFailingAtOnceAfterTheEraseKeepsItsFailure) {
 TEST_F(DvdJob, AuthoringFailingWithoutItsEndEndsTheJob) {
   Open(kDiscTypeDvd, kDvdDrives);
   ASSERT_TRUE(DvdAuthor().Load(HostPath(QUORBEL_SILENT_AUTHOR_DLL).c_str()));
+  dialog->jobDiscFolder = (outFolder + "My DVD\\").c_str();
   dialog->SetStage(kStageAuthoring, 1);
   dialog->RunDvdAuthoring();
   guitest::PumpFor(300);
   ASSERT_TRUE(DvdAuthor().Load(HostPath(QUORBEL_DVDAUTHOR_DLL).c_str()));
   EXPECT_EQ((std::vector<int>{kStageAuthoring, kStageAuthorFailed}), road) << Log();
   EXPECT_TRUE(LogHas({"The DVD authoring failed to start (result 7).", "Failed!"})) << Log();
+  EXPECT_FALSE(FolderExists((outFolder + "My DVD").c_str())) << "what the failed authoring began is left";
   EXPECT_TRUE(guitest::IsEnabled(Item(IDCANCEL)));
   // Start stays disabled, so the hint offers only Cancel.
   EXPECT_FALSE(guitest::IsEnabled(Item(IDC_JOB_START)));

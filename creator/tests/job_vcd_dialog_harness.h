@@ -135,6 +135,11 @@ protected:
   }
 
   void ClickStart() { guitest::Click(Item(IDC_JOB_START)); }
+  // Until Start takes a click that starts something again, once it has
+  // turned into Burn at a job's end.
+  void WaitUntilStartSettles() {
+    ASSERT_TRUE(guitest::PumpUntil([&] { return dialog->startButton.Settled(); }, 5000));
+  }
 
   // Pumps until the stage has been entered count times, or a stage that
   // ends a job without it.

@@ -115,16 +115,19 @@ TEST_F(CdJob, VcdJobFromSourcesToBurnedDiscAndACopy) {
   std::string burned = CurrentFolder() + "discs\\F-ejected-1\\VideoCD.bin";
   EXPECT_EQ(ReadBytes(bin), ReadBytes(burned));
   // The temporary folder is gone once the image is built.
-  EXPECT_FALSE(FolderExists("C:\\tmpQuorbel\\"));
+  EXPECT_FALSE(FolderExists(dialog->TempFolder()));
   // The XML, the builder's texts and the burn reached the status line.
   for (const char* status : {"Make XML...", "scanning ", "Burning... ", "Finalize the driver...",
                              "Burn the disc successfully."})
     EXPECT_TRUE(StatusShown(status)) << status << " in " << ::testing::PrintToString(StatusTexts());
 
-  // A further copy onto the blank disc the changer put in: no conversion,
-  // no build.
+  // A further copy onto the blank disc the changer put in, once asked: no
+  // conversion, no build.
   road.clear();
+  WaitUntilStartSettles();
+  boxes.Answer(IDYES);
   ClickStart();
+  EXPECT_EQ(0, boxes.LastText().Find("Burn another copy of the disc?"));
   ASSERT_TRUE(WaitForStage(kStageBurnEnded)) << Log();
   EXPECT_EQ((std::vector<int>{kStageBurning, kStageFinalizing, kStageBurnEnded}), road);
   EXPECT_EQ(ReadBytes(bin), ReadBytes(CurrentFolder() + "discs\\F-ejected-2\\VideoCD.bin"));
@@ -226,17 +229,23 @@ TEST_F(CdJob, BuilderReportsAndResults) {
   }
 }
 
-// Stop while the builder runs: asked, the builder stops at the flag, the
-// image is failed and Start begins a whole new job again.
+// Stop while the builder writes the image: asked, the builder stops at the
+// flag, the image is failed, nothing of it is left and the image made
+// before it is as it was; Start begins a whole new job again.
 TEST_F(CdJob, StopDuringTheImageBuild) {
   AddSource(FixturePath("pal-vcd.mpg"), "00:00:03.0");
   AddSource(FixturePath("ntsc-vcd.mpg"), "00:00:03.0");
   Open(kDiscTypeVcd, kCdDrives);
   Choose('F');
+  std::string disc = outFolder + "My VCD\\";
+  CreateFolderPath(disc.c_str());
+  WriteBytes(disc + "VideoCD.cue", Pattern(100, 3));
+  WriteBytes(disc + "VideoCD.bin", Pattern(5000, 4));
   bool clicked = false;
-  // The builder's first text: it waits for the dialog, which is asked to stop.
+  // A text of the image's writing (its files open): the builder waits for
+  // the dialog, which is asked to stop.
   OnStatus() = [&](const std::string& text) {
-    if (clicked || dialog->stage != kStageBuildingImage || text == "Make XML...") return;
+    if (clicked || dialog->stage != kStageBuildingImage || text.compare(0, 15, "writing track 2") != 0) return;
     clicked = true;
     boxes.Answer(IDOK);
     ClickStart();
@@ -254,6 +263,8 @@ TEST_F(CdJob, StopDuringTheImageBuild) {
   EXPECT_EQ("Start", Text(IDC_JOB_START));
   EXPECT_TRUE(guitest::IsEnabled(Item(IDCANCEL)));
   EXPECT_EQ("1", IniValue("F", "blank"));  // nothing was burned
+  EXPECT_EQ(Pattern(100, 3), ReadBytes(disc + "VideoCD.cue"));
+  EXPECT_EQ(Pattern(5000, 4), ReadBytes(disc + "VideoCD.bin"));
 }
 
 TEST_F(CdJob, AbortOfARunningBurn) {

@@ -64,6 +64,26 @@ void PostLeftClick(HWND hWnd, int x, int y);
 // test whose windows react to hover parks it first, and a test that moves
 // the pointer parks it again when done.
 void ParkPointer();
+// The real pointer over a button, pressed and released (SendInput, the
+// system delivering the messages) the moment the button's text becomes
+// text for the occurrence-th time: a user's click sent just before the
+// button changed its meaning. The pointer is parked again when the object
+// goes.
+class RealClickOnText {
+public:
+  RealClickOnText(HWND button, const std::string& text, int occurrence = 1);
+  ~RealClickOnText();
+  RealClickOnText(const RealClickOnText&) = delete;
+  RealClickOnText& operator=(const RealClickOnText&) = delete;
+  // The text came and the click was sent.
+  bool Pressed() const;
+  // Pumps until the button has had the click's release; false on timeout.
+  bool Arrived(DWORD timeoutMs = 5000) const;
+  // One more real click where the pointer is; returns once it arrived.
+  void ClickAgain();
+  void Stop();
+};
+
 // A top-level window of this process with that exact title, or NULL.
 HWND FindTopWindow(const std::string& title);
 // The same, pumping messages while waiting.
