@@ -4,11 +4,13 @@
 // It works in two passes. The plan decides, pack by pack, which stream sends
 // how many bytes at which system clock time, from the streams' indexes
 // alone: the stream whose next access unit is decoded first sends, as long as
-// its decoder buffer can take the packet; when neither can, a CD format sends
-// a padding pack (a CD is read at a constant rate) and a DVD lets its clock
-// jump. The decoder start delay is raised until no access unit arrives after
-// its decoding time. Then the writer reads the streams once, in order, and
-// writes the packs.
+// its decoder buffer can take the packet and no byte of it goes out more
+// than the delivery window before its decoding (small pictures would
+// otherwise run seconds ahead of the sound); when neither can, a CD format
+// sends a padding pack (a CD is read at a constant rate) and a DVD lets its
+// clock jump. The decoder start delay is raised until no access unit arrives
+// after its decoding time; streams that stay late are refused. Then the
+// writer reads the streams once, in order, and writes the packs.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +20,10 @@
 #include "standins/mux/es_index.h"
 
 enum MuxFormatKind { kMuxKindVcd, kMuxKindSvcd, kMuxKindDvd };
+
+// The longest a byte waits in its decoder buffer (27 MHz): no pack is
+// delivered earlier than this before the decoding of what it carries.
+const int64_t kMuxDeliveryWindow = 27000000;
 
 struct MuxFormat {
   MuxFormatKind kind;
@@ -90,7 +96,9 @@ struct PlannedPack {
 
 struct MuxPlan {
   std::vector<PlannedPack> packs;
-  int64_t worstLateness = 0;
+  int64_t worstLateness = 0;    // 27 MHz; > 0 when a unit arrives after its decoding
+  int lateStream = -1;          // the latest unit's: 0 video, 1 audio
+  int64_t lateShown = 0;        // its presentation time in its stream, 27 MHz
   int64_t paddingPacks = 0;
   int64_t navigationPacks = 0;
 };

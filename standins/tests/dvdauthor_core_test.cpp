@@ -163,6 +163,82 @@ TEST_F(DvdAuthorCore, TwoStreamsMakeOneTitleWithTwoChapters) {
   EXPECT_EQ("", CheckVideoTs(disc, "two-chapters", 2, 6.0));
 }
 
+// Every VOBU read back from the VOB: its navigation times against the
+// time stamps of what it carries. Its pictures are shown between its start
+// and end time; nothing in it is more than the delivery window away from
+// them, so a player that takes its clock from the navigation packs finds
+// the sound beside the pictures. Still, slow and busy pictures, one clip
+// and several; the VIDEO_TS check then plays each title through libdvdnav.
+TEST_F(DvdAuthorCore, EachVobuHoldsWhatItsTimesSay) {
+  struct Row {
+    const char* name;
+    std::vector<const char*> videos;  // one clip each, with the sound beside it
+    const char* audio;
+    int tvType;
+    double seconds;
+  } rows[] = {
+      {"still-ntsc", {"dvd-still-ntsc.m2v"}, "dvd-10s.ac3", 0, 10.0},
+      {"slides", {"dvd-slides.m2v"}, "dvd-10s.ac3", 1, 10.0},
+      {"busy-and-slides", {"dvd-pal.m2v", "dvd-slides.m2v"}, "dvd-10s.ac3", 1, 13.0},
+  };
+  const int64_t window = kMuxDeliveryWindow / 300;  // 90 kHz
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    AuthorJob job;
+    for (const char* video : row.videos) {
+      MuxJob mux;
+      mux.formatCode = kMuxFormatDvd;
+      mux.video = EsFixturePath(video);
+      // The busy clip has 3 s of sound of its own.
+      mux.audio = EsFixturePath(std::string(video) == "dvd-pal.m2v" ? "dvd.ac3" : row.audio);
+      mux.output = std::string(row.name) + "-" + std::to_string(job.inputs.size()) + ".mpg";
+      MuxOutcome muxed;
+      ASSERT_EQ(kMuxResultOk, RunMux(mux, &muxed)) << muxed.message;
+      job.inputs.push_back(mux.output);
+    }
+    job.discFolder = disc + row.name + "/";
+    job.tvType = row.tvType;
+    AuthorOutcome outcome;
+    ASSERT_TRUE(AuthorDvd(job, NULL, &outcome)) << outcome.error;
+
+    Bytes vob = ReadBytes(job.discFolder + "VIDEO_TS/VTS_01_1.VOB");
+    int vobus = 0, pictures = 0, sounds = 0;
+    int64_t start = -1, end = -1;
+    for (size_t at = 0; at + 2048 <= vob.size(); at += 2048) {
+      if (vob[at + 14 + 3] == 0xBB) {
+        start = Be32(vob, at + kPciOffset + 12);
+        end = Be32(vob, at + kPciOffset + 16);
+        ++vobus;
+        continue;
+      }
+      size_t pos = at + 14 + (vob[at + 13] & 7);
+      while (pos + 14 <= at + 2048 && vob[pos] == 0 && vob[pos + 1] == 0 && vob[pos + 2] == 1) {
+        const uint8_t id = vob[pos + 3];
+        if (id == 0xB9) break;
+        const size_t next = pos + 6 + Be16(vob, pos + 4);
+        if (((id & 0xF0) == 0xE0 || id == 0xBD) && (vob[pos + 7] & 0x80) != 0) {
+          const uint8_t* t = &vob[pos + 9];
+          const int64_t pts = (static_cast<int64_t>(t[0] & 0x0E) << 29) | (t[1] << 22) | ((t[2] >> 1) << 15) |
+                              (t[3] << 7) | (t[4] >> 1);
+          const bool video = (id & 0xF0) == 0xE0;
+          (video ? pictures : sounds) += 1;
+          if (video) {
+            EXPECT_GE(pts, start) << "a picture before its VOBU's start, sector " << at / 2048;
+            EXPECT_LT(pts, end) << "a picture after its VOBU's end, sector " << at / 2048;
+          }
+          EXPECT_GE(pts, start - window) << (video ? "video" : "sound") << " at sector " << at / 2048;
+          EXPECT_LE(pts, end + window) << (video ? "video" : "sound") << " at sector " << at / 2048;
+        }
+        pos = next;
+      }
+    }
+    EXPECT_EQ(outcome.vobus, vobus);
+    EXPECT_GT(pictures, 0);
+    EXPECT_GT(sounds, 0);
+    EXPECT_EQ("", CheckVideoTs(job.discFolder, row.name, static_cast<int>(row.videos.size()), row.seconds));
+  }
+}
+
 // The pictures of a video elementary stream.
 int PictureCount(const std::string& path) {
   Bytes es = ReadBytes(path);
