@@ -206,6 +206,11 @@ void PlanPacks(const MuxFormat& format, const EsIndex& video, const EsIndex& aud
       const int64_t limit = c.WindowEnd(horizon);
       if (limit <= c.pos) continue;
       PacketChoice choice = ShapePacket(format, c, capacity, s == 0, limit);
+      // A packet that the window cuts short waits while its first unit is
+      // not yet due: small pictures then share packs instead of taking one
+      // each.
+      const bool cutShort = limit < c.index->fileSize && c.pos + choice.payload == limit;
+      if (cutShort && c.Dts(c.unit) > t + kMuxDeliveryWindow / 2) continue;
       int64_t fill = c.Fill(t);
       if (fill + choice.payload > c.bufferBytes && !c.NothingToFree()) continue;
       int64_t dts = c.Dts(std::min(c.unit, c.Count() - 1));
@@ -243,7 +248,8 @@ void PlanPacks(const MuxFormat& format, const EsIndex& video, const EsIndex& aud
         for (StreamCursor& c : streams) {
           if (c.Done()) continue;
           if (c.removed < c.Count()) next = std::min(next, c.Dts(c.removed));
-          if (c.unit < c.Count()) next = std::min(next, c.Dts(c.unit) - kMuxDeliveryWindow);
+          if (c.unit < c.Count()) next = std::min(next, c.Dts(c.unit) - kMuxDeliveryWindow / 2);
+          if (c.beyond < c.Count()) next = std::min(next, c.Dts(c.beyond) - kMuxDeliveryWindow);
         }
         t = next == INT64_MAX || next <= t ? t + packTime : next;
       }

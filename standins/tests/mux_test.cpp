@@ -368,7 +368,8 @@ TEST_P(MuxSchedule, NoStreamRunsAheadOfTheOther) {
   const bool dvd = row.format == kMuxFormatDvd;
   const Bytes data = ReadBytes(job.output);
   const std::vector<StampedPacket> stamps = ReadStamps(data, dvd ? 2048 : 2324, row.format != kMuxFormatVcd);
-  ASSERT_GT(stamps.size(), 100u);
+  ASSERT_TRUE(std::any_of(stamps.begin(), stamps.end(), [](const StampedPacket& p) { return p.stream == 0; }));
+  ASSERT_TRUE(std::any_of(stamps.begin(), stamps.end(), [](const StampedPacket& p) { return p.stream == 1; }));
   const int64_t kSecond = 27000000;
   int64_t earliest = 0, lead = 0;
   int64_t last[2] = {-1, -1};
