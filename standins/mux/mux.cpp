@@ -149,15 +149,17 @@ bool MuxFormatFor(int code, MuxFormat* format) {
 }
 
 bool CarryAudio(const AudioStreamInfo& audio, MuxFormat* format, std::string* why) {
-  if (audio.coding == kAudioMpeg) return true;
-  if (format->kind != kMuxKindDvd) {
+  const bool ac3 = audio.coding == kAudioAc3;
+  if (ac3 && format->kind != kMuxKindDvd) {
     *why = "AC-3 audio goes on a DVD only; a VideoCD or SuperVCD carries MPEG audio";
     return false;
   }
-  if (audio.sampleRate != 48000) {
-    *why = "AC-3 at " + std::to_string(audio.sampleRate) + " Hz; a DVD carries 48000 Hz";
+  if (format->kind == kMuxKindDvd && audio.sampleRate != 48000) {
+    *why = std::string(ac3 ? "AC-3" : "MPEG audio") + " at " + std::to_string(audio.sampleRate) +
+           " Hz; a DVD carries 48000 Hz";
     return false;
   }
+  if (!ac3) return true;
   if (audio.bitRate > 448000) {
     *why = "AC-3 at " + std::to_string(audio.bitRate / 1000) + " kbit/s; a DVD carries at most 448 kbit/s";
     return false;

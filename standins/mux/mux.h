@@ -43,9 +43,9 @@ struct MuxFormat {
 // audio is MPEG audio until CarryAudio says otherwise.
 bool MuxFormatFor(int code, MuxFormat* format);
 
-// How the format carries the audio stream: MPEG audio as it is; AC-3 (48
-// kHz, at most 448 kbit/s) on a DVD only, in private stream 1. False, with
-// the reason, when the format cannot carry it.
+// How the format carries the audio stream: MPEG audio as it is (on a DVD
+// at 48 kHz only); AC-3 (48 kHz, at most 448 kbit/s) on a DVD only, in
+// private stream 1. False, with the reason, when the format cannot carry it.
 bool CarryAudio(const AudioStreamInfo& audio, MuxFormat* format, std::string* why);
 
 struct MuxJob {

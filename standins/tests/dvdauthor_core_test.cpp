@@ -392,6 +392,8 @@ TEST_F(DvdAuthorCore, AttributesSayWhatTheVobsHold) {
   } rows[] = {
       {"pal-letterboxed", "size=720x576:rate=25", "-target pal-dvd -c:a mp2 -b:a 224k", 1, 0, 1, 0, false},
       {"pal-half-size", "size=352x288:rate=25", "-target pal-dvd -s 352x288 -c:a mp2 -b:a 224k", 1, 0, 0, 3, false},
+      {"ntsc-half-width", "size=352x480:rate=30000/1001", "-target ntsc-dvd -s 352x480", 0, 0, 0, 2, false},
+      {"pal-704", "size=704x576:rate=25", "-target pal-dvd -s 704x576 -c:a mp2 -b:a 224k", 1, 0, 0, 1, false},
       {"ntsc-wide-ac3", "size=720x480:rate=30000/1001", "-target ntsc-dvd -aspect 16:9", 0, 1, 0, 0, true},
       {"pal-silent", "size=720x576:rate=25", "-target pal-dvd -an", 1, 1, 1, 0, false},
       {"pal-wide-asked-4-3", "size=720x576:rate=25", "-target pal-dvd -aspect 16:9 -c:a mp2 -b:a 224k", 1, 0, 0, 0, true},
@@ -456,18 +458,30 @@ TEST_F(DvdAuthorCore, Ac3SoundIsMarkedWithItsChannels) {
   }
 }
 
+// Each refusal says why. A DVD shows 720, 704 or 352 pixels by 576 or 480
+// lines, and 352 by 288 or 240; its sound is sampled at 48 or 96 kHz.
 TEST_F(DvdAuthorCore, RefusesWhatADvdCannotHold) {
+  const std::string pal = "-target pal-dvd -c:a mp2 -b:a 224k";
   struct Row {
     const char* what;
     std::vector<std::string> inputs;
+    const char* says;  // part of the error
   } rows[] = {
-      {"VideoCD packs", {Mux("vcd-pal", kMuxFormatVcd)}},
-      {"two picture formats", {Mux("dvd-pal", kMuxFormatDvd), Mux("dvd-ntsc", kMuxFormatDvd)}},
+      {"VideoCD packs", {Mux("vcd-pal", kMuxFormatVcd)}, "2048-byte"},
+      {"two picture formats", {Mux("dvd-pal", kMuxFormatDvd), Mux("dvd-ntsc", kMuxFormatDvd)}, "picture format"},
       {"two picture shapes",
        {MakeDvdStream("narrow", "size=720x576:rate=25", "-target pal-dvd -an", 1),
-        MakeDvdStream("wide", "size=720x576:rate=25", "-target pal-dvd -aspect 16:9 -an", 1)}},
-      {"no such file", {"no-such.mpg"}},
-      {"nothing", {}},
+        MakeDvdStream("wide", "size=720x576:rate=25", "-target pal-dvd -aspect 16:9 -an", 1)}, "picture format"},
+      {"720x288", {MakeDvdStream("half-height", "size=720x288:rate=25", pal + " -s 720x288", 1)}, "720x288"},
+      {"704x288", {MakeDvdStream("half-height-704", "size=704x288:rate=25", pal + " -s 704x288", 1)}, "704x288"},
+      {"MPEG audio at 44.1 kHz", {MakeDvdStream("mp2-44k", "size=720x576:rate=25", pal + " -ar 44100", 1)},
+       "44100 Hz"},
+      {"AC-3 at 44.1 kHz in the second stream",
+       {MakeDvdStream("ac3-48k", "size=720x576:rate=25", "-target pal-dvd", 1),
+        MakeDvdStream("ac3-44k", "size=720x576:rate=25", "-target pal-dvd -ar 44100", 1)},
+       "44100 Hz"},
+      {"no such file", {"no-such.mpg"}, "no-such.mpg"},
+      {"nothing", {}, ""},
   };
   for (const Row& row : rows) {
     AuthorJob job;
@@ -476,6 +490,7 @@ TEST_F(DvdAuthorCore, RefusesWhatADvdCannotHold) {
     AuthorOutcome outcome;
     EXPECT_FALSE(AuthorDvd(job, NULL, &outcome)) << row.what;
     EXPECT_FALSE(outcome.error.empty()) << row.what;
+    EXPECT_NE(std::string::npos, outcome.error.find(row.says)) << row.what << ": " << outcome.error;
     EXPECT_FALSE(std::filesystem::exists(disc + "VIDEO_TS/VTS_01_1.VOB")) << row.what;
   }
 }

@@ -496,6 +496,7 @@ TEST(MuxFailures, EachIsReportedAndLeavesNoOutput) {
       {"AC-3 at 44.1 kHz", 8, dvdVideo, EsFixturePath("dvd-44k.ac3"), "f10.mpg", 0, 0, kMuxResultBadStream,
        "44100"},
       {"E-AC-3", 8, dvdVideo, EsFixturePath("dvd.eac3"), "f11.mpg", 0, 0, kMuxResultBadStream, "E-AC-3"},
+      {"MPEG audio at 44.1 kHz on a DVD", 8, dvdVideo, audio, "f13.mpg", 0, 0, kMuxResultBadStream, "44100"},
       // About 0.83 Mbit/s of video fit into 2400 units (0.96 Mbit/s), not
       // with 224 kbit/s of AC-3 beside them.
       {"AC-3 beyond the rate", 8, dvdVideo, ac3, "f12.mpg", 2400, 0, kMuxResultTooFast},
