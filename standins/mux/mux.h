@@ -68,7 +68,7 @@ struct MuxOutcome {
   int64_t paddingPacks = 0;
   int64_t navigationPacks = 0;
   int64_t startDelay = 0;       // 27 MHz
-  int64_t worstLateness = 0;    // 27 MHz; > 0 when a unit arrived late
+  int64_t worstLateness = 0;    // 27 MHz; > 0 when a unit would arrive late (the run fails)
   int planRounds = 0;
   bool outputCreated = false;   // the output file was opened for writing
   VideoStreamInfo video;
