@@ -86,12 +86,13 @@ HBRUSH LoadingFilesDialog::OnCtlColor(CDC*, CWnd*, UINT) {
 
 // ---- InvalidMpegDialog -------------------------------------------------------------------
 
-InvalidMpegDialog::InvalidMpegDialog(const char* path, int discType, CWnd* pParent)
-    : CDialog(IDD, pParent), m_path(path), m_discType(discType) {}
+InvalidMpegDialog::InvalidMpegDialog(const char* path, int discType, CWnd* pParent, const char* reason)
+    : CDialog(IDD, pParent), m_path(path), m_discType(discType), m_reason(reason) {}
 
 BOOL InvalidMpegDialog::OnInitDialog() {
   CDialog::OnInitDialog();
-  SetDlgItemText(IDC_INVALID_TEXT, burner::InvalidFileText(m_discType, m_path).c_str());
+  SetDlgItemText(IDC_INVALID_TEXT,
+                 burner::InvalidFileText(m_discType, m_path, static_cast<const char*>(m_reason)).c_str());
   SetDlgItemText(IDC_INVALID_ADVICE, burner::InvalidFileAdvice(m_discType).c_str());
   app_skin::SkinFrame(m_hWnd, app_skin::kDialogSkin);
   ::MessageBeep(MB_ICONASTERISK);
