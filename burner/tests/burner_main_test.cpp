@@ -328,14 +328,30 @@ TEST_F(MainWindowTest, DvdTakesVobFilesAsTheyAreAndAsksAboveTheDiscSize) {
 TEST_F(MainWindowTest, DvdRefusesVobFilesADvdCannotCarryAndSaysWhy) {
   if (FixturesDir().empty()) GTEST_SKIP() << "QUORBEL_FIXTURES is not set";
   Open(2);
-  std::string sound = CopyFixture(FixturePath("dvd-44k.vob"), "sound.vob");
+  // Names long enough that the path takes two lines of the dialog.
+  const std::string longer = "a VOB file from a camera, with a name long enough for two lines ";
+  std::string sound = CopyFixture(FixturePath("dvd-44k.vob"), longer + "sound.vob");
   std::string good = CopyFixture(FixturePath("dvd-pal.vob"), "good.vob");
-  std::string size = CopyFixture(FixturePath("dvd-720x288.vob"), "size.vob");
+  std::string size = CopyFixture(FixturePath("dvd-720x288.vob"), longer + "size.vob");
   std::vector<std::string> texts;
+  int clipped = 0;  // texts that do not fit their static
   std::function<void()> answer = [&] {
     HWND invalid = guitest::FindTopWindow("Invalid MPEG file");
     if (invalid != NULL) {
-      texts.push_back(guitest::GetText(GetDlgItem(invalid, IDC_INVALID_TEXT)));
+      HWND text = GetDlgItem(invalid, IDC_INVALID_TEXT);
+      texts.push_back(guitest::GetText(text));
+      RECT shown, needed;
+      GetClientRect(text, &shown);
+      needed = shown;
+      HDC dc = GetDC(text);
+      HGDIOBJ font = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(text, WM_GETFONT, 0, 0)));
+      DrawTextA(dc, texts.back().c_str(), -1, &needed, DT_CALCRECT | DT_WORDBREAK);
+      SelectObject(dc, font);
+      ReleaseDC(text, dc);
+      RECT advice;
+      GetWindowRect(GetDlgItem(invalid, IDC_INVALID_ADVICE), &advice);
+      MapWindowPoints(NULL, text, reinterpret_cast<POINT*>(&advice), 2);
+      if (needed.bottom > shown.bottom || advice.top < shown.bottom) ++clipped;
       if (texts.size() == 1) guitest::SaveScreenshot(invalid, "burner_invalid_vob");
       guitest::PostCommand(invalid, IDOK);
     }
@@ -346,6 +362,7 @@ TEST_F(MainWindowTest, DvdRefusesVobFilesADvdCannotCarryAndSaysWhy) {
   dialog->AddFiles();
   guitest::CancelPending();
   ASSERT_EQ(2u, texts.size());
+  EXPECT_EQ(0, clipped) << "every line of the text shows, above the advice";
   EXPECT_EQ(texts[0], burner::InvalidFileText(2, sound.c_str(), burner::DvdFileRefusal(sound.c_str())));
   EXPECT_NE(std::string::npos, texts[0].find("44100 Hz")) << texts[0];
   EXPECT_NE(std::string::npos, texts[1].find("720x288")) << texts[1];
