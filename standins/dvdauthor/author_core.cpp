@@ -9,7 +9,6 @@
 #include "standins/dvdauthor/ifo_writer.h"
 #include "standins/dvdauthor/picture_timeline.h"
 #include "standins/mux/byte_window.h"
-#include "standins/mux/es_index.h"
 #include "standins/mux/ps_headers.h"
 
 namespace {
