@@ -86,12 +86,40 @@ HBRUSH LoadingFilesDialog::OnCtlColor(CDC*, CWnd*, UINT) {
 
 // ---- InvalidMpegDialog -------------------------------------------------------------------
 
-InvalidMpegDialog::InvalidMpegDialog(const char* path, int discType, CWnd* pParent)
-    : CDialog(IDD, pParent), m_path(path), m_discType(discType) {}
+InvalidMpegDialog::InvalidMpegDialog(const char* path, int discType, CWnd* pParent, const char* reason)
+    : CDialog(IDD, pParent), m_path(path), m_discType(discType), m_reason(reason) {}
+
+namespace {
+
+// Two more lines below the file's text for the reason: the text grows, the
+// advice and the OK button move down, the dialog grows with them.
+void MakeRoomForReason(HWND dialog) {
+  RECT room = {0, 0, 0, 18};  // dialog units
+  ::MapDialogRect(dialog, &room);
+  const int extra = room.bottom;
+  const int ids[3] = {IDC_INVALID_TEXT, IDC_INVALID_ADVICE, IDOK};
+  for (int id : ids) {
+    HWND item = ::GetDlgItem(dialog, id);
+    RECT r;
+    ::GetWindowRect(item, &r);
+    ::MapWindowPoints(NULL, dialog, reinterpret_cast<POINT*>(&r), 2);
+    if (id == IDC_INVALID_TEXT)
+      ::SetWindowPos(item, NULL, 0, 0, r.right - r.left, r.bottom - r.top + extra, SWP_NOMOVE | SWP_NOZORDER);
+    else
+      ::SetWindowPos(item, NULL, r.left, r.top + extra, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  }
+  RECT w;
+  ::GetWindowRect(dialog, &w);
+  ::SetWindowPos(dialog, NULL, 0, 0, w.right - w.left, w.bottom - w.top + extra, SWP_NOMOVE | SWP_NOZORDER);
+}
+
+}  // namespace
 
 BOOL InvalidMpegDialog::OnInitDialog() {
   CDialog::OnInitDialog();
-  SetDlgItemText(IDC_INVALID_TEXT, burner::InvalidFileText(m_discType, m_path).c_str());
+  if (!m_reason.IsEmpty()) MakeRoomForReason(m_hWnd);
+  SetDlgItemText(IDC_INVALID_TEXT,
+                 burner::InvalidFileText(m_discType, m_path, static_cast<const char*>(m_reason)).c_str());
   SetDlgItemText(IDC_INVALID_ADVICE, burner::InvalidFileAdvice(m_discType).c_str());
   app_skin::SkinFrame(m_hWnd, app_skin::kDialogSkin);
   ::MessageBeep(MB_ICONASTERISK);

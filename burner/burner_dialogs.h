@@ -56,10 +56,11 @@ protected:
 class InvalidMpegDialog : public CDialog {
 public:
   enum { IDD = IDD_BURNER_INVALID };
-  InvalidMpegDialog(const char* path, int discType, CWnd* pParent = NULL);
+  InvalidMpegDialog(const char* path, int discType, CWnd* pParent = NULL, const char* reason = "");
 
-  CString m_path;  // the refused file
-  int m_discType;  // names the disc type in the texts
+  CString m_path;    // the refused file
+  int m_discType;    // names the disc type in the texts
+  CString m_reason;  // why, when the burner's own check knows
 
 protected:
   BOOL OnInitDialog() override;

@@ -260,7 +260,17 @@ void BurnerMainDialog::AddFiles() {
     return;
   }
   if (dvd) {
-    for (INT_PTR i = 0; i < paths.GetSize(); ++i) AppendFile(paths[i], NULL);
+    // VOB files go onto the disc as they are: what a DVD cannot carry is
+    // refused now, with its reason, not when the disc is made.
+    for (INT_PTR i = 0; i < paths.GetSize(); ++i) {
+      std::string refusal = burner::DvdFileRefusal(paths[i]);
+      if (refusal.empty()) {
+        AppendFile(paths[i], NULL);
+      } else {
+        InvalidMpegDialog invalid(paths[i], BurnerDiscType(), this, refusal.c_str());
+        invalid.DoModal();
+      }
+    }
     SelectRow(m_list.GetItemCount() - 1);
     UpdateStatus();
     return;

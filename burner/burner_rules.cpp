@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "standins/dvdauthor/dvd_stream_facts.h"
 #include "suite/app_text_utils.h"
 #include "suite/settings_values.h"
 
@@ -119,11 +120,20 @@ int SelectionAfterRemove(int removed, int remaining) {
   return above < remaining ? above : remaining - 1;
 }
 
-std::string InvalidFileText(int discType, const char* path) {
+std::string InvalidFileText(int discType, const char* path, const std::string& reason) {
   static const char* const kNames[] = {"VCD", "SVCD", "DVD"};
-  return FormatText(kTextBuffer,
-                    "The file: %s\n is not a %s compatible mpeg file,Can't burn it directly to video disc.",
-                    path ? path : "", kNames[TypeIndex(discType)]);
+  std::string text = FormatText(kTextBuffer,
+                                "The file: %s\n is not a %s compatible mpeg file,Can't burn it directly to video disc.",
+                                path ? path : "", kNames[TypeIndex(discType)]);
+  return reason.empty() ? text : text + "\n" + reason;
+}
+
+std::string DvdFileRefusal(const char* path) {
+  DvdStreamFacts facts;
+  std::string unread;
+  if (path == nullptr || !ProbeDvdStream(path, &facts, &unread)) return "";
+  const std::string refusal = DvdRefusal(facts);
+  return refusal.empty() ? "" : "It holds " + refusal + ".";
 }
 
 std::string InvalidFileAdvice(int discType) {

@@ -80,9 +80,15 @@ ListCommands ListCommandsFor(int selected, int count);
 // when the list is empty.
 int SelectionAfterRemove(int removed, int remaining);
 
-// The invalid-file dialog's two texts for a refused file.
-std::string InvalidFileText(int discType, const char* path);
+// The invalid-file dialog's two texts for a refused file; a reason, when
+// one is known, follows on a line of its own.
+std::string InvalidFileText(int discType, const char* path, const std::string& reason = std::string());
 std::string InvalidFileAdvice(int discType);
+
+// Why a VOB file cannot go onto a DVD as it is: pictures of a size a DVD
+// does not show, sound not sampled at 48 or 96 kHz. "" when it can, and
+// when the file says too little to tell (the authoring then says why).
+std::string DvdFileRefusal(const char* path);
 
 // The About box's version: at most 10 characters of "AppVer".
 std::string CutVersion(const char* version);

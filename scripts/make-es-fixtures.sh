@@ -13,6 +13,13 @@
 #   dvd-44k.ac3 dvd.eac3         1 s of sound a DVD does not carry: AC-3 at 44.1 kHz, E-AC-3
 #   vcd-long.m1v vcd-long.mp2    30 s VideoCD video and audio at the full VideoCD rates
 #   not-audio.mp2                bytes that hold no audio frame
+#   vcd-still.m1v svcd-still.m2v 10 s of colour bars: pictures of a few hundred bytes
+#   dvd-still-ntsc.m2v           the same for an NTSC DVD
+#   dvd-slides.m2v               10 s of a DVD slideshow: a new picture every second
+#   cd-10s.mp2 dvd-10s.ac3       10 s of sound for them, as the programs' conversions make it
+#   svcd-snow.m2v dvd-snow.m2v   12 s of colour bars with 3 s of TV snow from 5 s on, far
+#                                beyond the format's rate while it lasts, within it on average
+#   svcd-12s.mp2 dvd-12s.ac3     12 s of sound for them
 #
 # Files that exist already are kept; each is written under a temporary name
 # first. A change of a recipe bumps the version, which makes all anew.
@@ -64,4 +71,27 @@ ac3 dvd-44k.ac3 ac3 2 192 44100 1
 ac3 dvd.eac3 eac3 2 192 48000 1
 SECONDS_LONG=30 video vcd-long.m1v 352x288 25 pal-vcd mpeg1video
 SECONDS_LONG=30 audio vcd-long.mp2 44100 pal-vcd
+# Pictures that change little or rarely.
+still() {
+  file=$1 size=$2 rate=$3 target=$4 format=$5
+  ffmpeg_once "$out/$file" -f lavfi -i "smptebars=size=$size:rate=$rate" -t 10 -target "$target" -an -f "$format"
+}
+still vcd-still.m1v 352x288 25 pal-vcd mpeg1video
+still svcd-still.m2v 480x576 25 pal-svcd mpeg2video
+still dvd-still-ntsc.m2v 720x480 30000/1001 ntsc-dvd mpeg2video
+ffmpeg_once "$out/dvd-slides.m2v" -f lavfi -i "testsrc=size=720x576:rate=1" -vf fps=25 -t 10 -target pal-dvd -an \
+  -f mpeg2video
+SECONDS_LONG=10 audio cd-10s.mp2 44100 pal-vcd
+ac3 dvd-10s.ac3 ac3 2 224 48000 10
+# TV snow: a fixed quantiser, so that the snow takes what it takes.
+snow() {
+  ffmpeg_once "$out/$1" -f lavfi -i "smptebars=size=$2:rate=25" \
+    -vf "noise=alls=100:allf=t+u:enable='between(t,5,8)'" -t 12 -an -c:v mpeg2video -g 12 -bf 2 -q:v "$3" \
+    -aspect 4:3 -f mpeg2video
+}
+snow svcd-snow.m2v 480x576 31
+snow dvd-snow.m2v 720x576 12
+SECONDS_LONG=12 audio svcd-12s.mp2 44100 pal-svcd
+ac3 dvd-12s.ac3 ac3 2 224 48000 12
+
 [ -s "$out/not-audio.mp2" ] || printf 'this is no MPEG audio at all\n%.0s' $(seq 1 200) > "$out/not-audio.mp2"

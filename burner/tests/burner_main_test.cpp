@@ -7,7 +7,9 @@
 
 #include <dlgs.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "burner/burner_app.h"
 #include "burner/burner_rules.h"
@@ -317,6 +319,56 @@ TEST_F(MainWindowTest, DvdTakesVobFilesAsTheyAreAndAsksAboveTheDiscSize) {
   }
   EXPECT_EQ(dialog->burnDialogRuns, 2);
   EXPECT_FALSE(IsWindowVisible(dialog->m_hWnd));
+}
+
+// VOB files go onto a DVD as they are: one whose sound is not sampled at
+// 48 kHz, or whose pictures are of a size a DVD does not show, never enters
+// the list; the invalid-file dialog names it and says why, and the files
+// beside it are listed.
+TEST_F(MainWindowTest, DvdRefusesVobFilesADvdCannotCarryAndSaysWhy) {
+  if (FixturesDir().empty()) GTEST_SKIP() << "QUORBEL_FIXTURES is not set";
+  Open(2);
+  // Names long enough that the path takes two lines of the dialog.
+  const std::string longer = "a VOB file from a camera, with a name long enough for two lines ";
+  std::string sound = CopyFixture(FixturePath("dvd-44k.vob"), longer + "sound.vob");
+  std::string good = CopyFixture(FixturePath("dvd-pal.vob"), "good.vob");
+  std::string size = CopyFixture(FixturePath("dvd-720x288.vob"), longer + "size.vob");
+  std::vector<std::string> texts;
+  int clipped = 0;  // texts that do not fit their static
+  std::function<void()> answer = [&] {
+    HWND invalid = guitest::FindTopWindow("Invalid MPEG file");
+    if (invalid != NULL) {
+      HWND text = GetDlgItem(invalid, IDC_INVALID_TEXT);
+      texts.push_back(guitest::GetText(text));
+      RECT shown, needed;
+      GetClientRect(text, &shown);
+      needed = shown;
+      HDC dc = GetDC(text);
+      HGDIOBJ font = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(text, WM_GETFONT, 0, 0)));
+      DrawTextA(dc, texts.back().c_str(), -1, &needed, DT_CALCRECT | DT_WORDBREAK);
+      SelectObject(dc, font);
+      ReleaseDC(text, dc);
+      RECT advice;
+      GetWindowRect(GetDlgItem(invalid, IDC_INVALID_ADVICE), &advice);
+      MapWindowPoints(NULL, text, reinterpret_cast<POINT*>(&advice), 2);
+      if (needed.bottom > shown.bottom || advice.top < shown.bottom) ++clipped;
+      if (texts.size() == 1) guitest::SaveScreenshot(invalid, "burner_invalid_vob");
+      guitest::PostCommand(invalid, IDOK);
+    }
+    if (texts.size() < 2) guitest::RunLater(100, answer);
+  };
+  guitest::RunLater(100, answer);
+  dialog->choices.push_back({sound, good, size});
+  dialog->AddFiles();
+  guitest::CancelPending();
+  ASSERT_EQ(2u, texts.size());
+  EXPECT_EQ(0, clipped) << "every line of the text shows, above the advice";
+  EXPECT_EQ(texts[0], burner::InvalidFileText(2, sound.c_str(), burner::DvdFileRefusal(sound.c_str())));
+  EXPECT_NE(std::string::npos, texts[0].find("44100 Hz")) << texts[0];
+  EXPECT_NE(std::string::npos, texts[1].find("720x288")) << texts[1];
+  ASSERT_EQ(Rows(), 1);
+  EXPECT_EQ(Cell(0, 0), good);
+  EXPECT_EQ(dialog->GetSelectedRow(), 0);
 }
 
 TEST_F(MainWindowTest, RemovingEmptiesTheLibrarysProjectAndAnUnburnedDialogLeavesAFreshOne) {

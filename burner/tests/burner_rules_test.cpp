@@ -2,9 +2,11 @@
 // the size question, the list commands and the burn dialog's steps.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "burner/burner_rules.h"
+#include "discimage/tests/test_paths.h"
 #include "suite/settings_values.h"
 
 using namespace burner;
@@ -106,6 +108,38 @@ TEST(BurnerRulesTest, SelectionAfterRemove) {
   EXPECT_EQ(SelectionAfterRemove(2, 2), 1);
   EXPECT_EQ(SelectionAfterRemove(1, 2), 0);
   EXPECT_EQ(SelectionAfterRemove(0, 0), -1);
+}
+
+// A VOB file goes onto the disc as it is: what a DVD cannot carry is
+// refused with its reason; a file that says too little to tell is left to
+// the authoring.
+TEST(BurnerRulesTest, DvdFileCheckRefusesWhatADvdCannotCarry) {
+  if (FixturesDir().empty()) GTEST_SKIP() << "QUORBEL_FIXTURES is not set";
+  FILE* zeros = fopen("zeros.vob", "wb");
+  ASSERT_NE(nullptr, zeros);
+  for (int n = 0; n < 4096; ++n) fputc(0, zeros);
+  fclose(zeros);
+  struct Row {
+    std::string path;
+    const char* says;  // "" accepted
+  } rows[] = {
+      {FixturePath("dvd-pal.vob"), ""},
+      {FixturePath("dvd-44k.vob"), "sound sampled at 44100 Hz: a DVD carries 48000 or 96000 Hz"},
+      {FixturePath("dvd-720x288.vob"), "720x288 pictures"},
+      {"zeros.vob", ""},
+      {"no-such.vob", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.path);
+    std::string refusal = DvdFileRefusal(row.path.c_str());
+    if (*row.says == '\0') {
+      EXPECT_EQ("", refusal);
+    } else {
+      EXPECT_NE(std::string::npos, refusal.find(row.says)) << refusal;
+    }
+  }
+  EXPECT_EQ(InvalidFileText(kDiscTypeDvd, "C:\\a.vob", "It holds this."),
+            InvalidFileText(kDiscTypeDvd, "C:\\a.vob") + "\nIt holds this.");
 }
 
 TEST(BurnerRulesTest, InvalidFileTextsNameTypeAndPath) {

@@ -721,6 +721,20 @@ TEST_F(JobDialogTest, FinishedWithoutBothStreamsFails) {
   }
 }
 
+// A source copied as it is whose TV snow needs more than an SVCD's rate
+// and decoder buffer carry (its headers say it fits): a player's buffer
+// would run dry, so the multiplexer refuses it and the job says so.
+TEST_F(JobDialogTest, AStreamAPlayerCouldNotKeepUpWithFailsItsMultiplexing) {
+  if (FixturesDir().empty()) GTEST_SKIP() << "fixture folder not set";
+  std::string source = Mpeg("svcd-snow.mpg");
+  AddSource(source, "00:00:12.0");
+  Open(kDiscTypeSvcd);
+  BeginJob();
+  ASSERT_TRUE(WaitForStage(kStageMuxFailed, 60000)) << Log();
+  EXPECT_TRUE(Contains(Log(), "  Failed to multiplex file:" + source + "\r\n")) << Log();
+  EXPECT_TRUE(Contains(Log(), "  Failed!\r\n")) << Log();
+}
+
 // A file the control refuses: its error event fails the job.
 TEST_F(JobDialogTest, ErrorEventFailsTheJob) {
   if (Own("x").empty()) GTEST_SKIP() << "fixture folder not set";

@@ -6,7 +6,9 @@
 # - each information file has its backup, byte for byte;
 # - ffprobe finds in the title's VOB files the picture (size, frame rate) and
 #   the audio streams that the information files announce, ffmpeg decodes
-#   them without an error, and the video frames last as long as the title.
+#   them without an error, and the video frames last as long as the title;
+# - libdvdnav plays it as a DVD player does, and the player's clock does not
+#   jump inside a cell (dvd-play-check.cpp, built here on first use).
 #
 #   check-video-ts.sh <folder> <chapters> <seconds> [<titles>]
 #   check-video-ts.sh --handed <folder>
@@ -20,9 +22,20 @@
 # exit status is 0 when everything passed.
 set -eu
 
-for _program in lsdvd ffprobe ffmpeg awk cmp; do
+for _program in lsdvd ffprobe ffmpeg awk cmp g++ pkg-config; do
   command -v "$_program" >/dev/null || { echo "FAIL $_program is needed (Debian packages lsdvd and ffmpeg)"; exit 1; }
 done
+
+# The player check, built once per version of its source and shared by
+# every run on the machine.
+_player_source="$(dirname "$0")/dvd-play-check.cpp"
+_player="${TMPDIR:-/tmp}/quorbel-dvd-play-check-$(cksum < "$_player_source" | cut -d' ' -f1)"
+if [ ! -x "$_player" ]; then
+  pkg-config --exists dvdnav || { echo "FAIL libdvdnav is needed (Debian package libdvdnav-dev)"; exit 1; }
+  # shellcheck disable=SC2046 # the flags are words
+  g++ -O1 -o "$_player.$$" "$_player_source" $(pkg-config --cflags --libs dvdnav) &&
+    mv -f "$_player.$$" "$_player" || { echo "FAIL cannot build $_player_source"; exit 1; }
+fi
 
 # What libdvdread says of the machine rather than of the folder.
 _not_complaints='Encrypted DVD support unavailable|Couldn.t find device name'
@@ -178,9 +191,12 @@ check_video_ts() {
   _played=$(awk -v n="$_frames" -v r="$(_fact "$_facts" fps)" 'BEGIN { printf "%.3f", n / r }')
   _near "$_played" "$_length" 0.25 || _fail "the VOBs hold $_frames frames ($_played s), the title lasts $_length s"
 
+  # A DVD player plays title 1: its clock runs on smoothly inside each cell.
+  _player_says=$("$_player" "$_disc" 2>/dev/null) || _fail "played through libdvdnav: $_player_says"
+
   [ "$_bad" = 1 ] ||
     echo "ok $_what: $_titles title, $_chapters chapters, $_length s;" \
-      "$(printf '%s' "$_video" | cut -d, -f1) $_size at $_rate frames/s, $_audio audio"
+      "$(printf '%s' "$_video" | cut -d, -f1) $_size at $_rate frames/s, $_audio audio; played smoothly"
 }
 
 if [ "${1:-}" = --handed ]; then

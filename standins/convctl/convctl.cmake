@@ -7,7 +7,7 @@ set(_cc ${_si}/convctl)
 add_library(quorbel_convctl_core STATIC ${_cc}/ps_demux.cpp ${_cc}/media_convert.cpp ${_cc}/media_graphs.cpp
   ${_cc}/media_timeline.cpp)
 target_include_directories(quorbel_convctl_core PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(quorbel_convctl_core PUBLIC quorbel_ffmpeg)
+target_link_libraries(quorbel_convctl_core PUBLIC quorbel_ffmpeg quorbel_dvd_stream_facts)
 
 # Sources that only the control's tests use (DVD streams, LPCM, no audio,
 # AVI), made by ffmpeg once per run.

@@ -34,6 +34,7 @@ extern "C" {
 #include "standins/convctl/media_graphs.h"
 #include "standins/convctl/media_owners.h"
 #include "standins/convctl/media_timeline.h"
+#include "standins/dvdauthor/dvd_stream_facts.h"
 
 namespace convctl {
 
@@ -275,7 +276,7 @@ std::string CopyMismatch(const SourceInfo& s, long profile) {
   if (s.videoVersion != t.mpegVersion)
     return vcd ? "The video is MPEG-2; a VCD needs MPEG-1 video" : "The video is MPEG-1; an SVCD or DVD needs MPEG-2 video";
   bool size = vcd ? s.width == 352 && s.height == t.height
-              : dvd ? (s.width == 720 || s.width == 704 || s.width == 352) && (s.height == t.height || s.height == t.height / 2)
+              : dvd ? DvdPictureSizeCode(s.width, s.height) >= 0 && (s.height == t.height || s.height == t.height / 2)
                     : s.width == 480 && s.height == t.height;
   if (!size || std::fabs(s.frameRate - static_cast<double>(t.rateNum) / t.rateDen) > 0.01) {
     snprintf(text, sizeof text, "The picture (%dx%d, %.2f fps) is not the profile's", s.width, s.height, s.frameRate);

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <filesystem>
 
+#include "standins/dvdauthor/dvd_stream_facts.h"
 #include "standins/dvdauthor/ifo_writer.h"
 #include "standins/dvdauthor/picture_timeline.h"
 #include "standins/mux/byte_window.h"
-#include "standins/mux/es_index.h"
 #include "standins/mux/ps_headers.h"
 
 namespace {
@@ -28,26 +28,6 @@ void Put16(uint8_t* p, uint32_t v) {
   p[0] = static_cast<uint8_t>(v >> 8);
   p[1] = static_cast<uint8_t>(v);
 }
-
-int64_t ReadTimestamp(const uint8_t* p) {
-  return (static_cast<int64_t>(p[0] & 0x0E) << 29) | (static_cast<int64_t>(p[1]) << 22) |
-         (static_cast<int64_t>(p[2] >> 1) << 15) | (static_cast<int64_t>(p[3]) << 7) | (p[4] >> 1);
-}
-
-// What one source stream holds, learned by the scan.
-struct SourceFacts {
-  bool videoSeen = false;
-  bool mpeg2Video = false;
-  int width = 0;
-  int height = 0;
-  int aspectCode = 0;
-  int frameRateCode = 0;
-  bool audioSeen = false;
-  bool audioKnown = false;  // a frame header told the channels and the rate
-  bool ac3 = false;
-  int channels = 2;
-  int sampleRate = 0;
-};
 
 // A VOBU of the output: its packs are source packs, after a navigation pack
 // that is either the source's own (navSource >= 0) or inserted.
@@ -86,107 +66,35 @@ int64_t FrameTicks90(int code) {
   return code >= 1 && code <= 8 ? kTicks[code] : 3600;
 }
 
-void LearnVideo(const uint8_t* payload, int length, SourceFacts* facts) {
-  if (facts->videoSeen || length < 12) return;
-  const uint8_t* p = payload;
-  facts->videoSeen = true;
-  facts->width = (p[4] << 4) | (p[5] >> 4);
-  facts->height = ((p[5] & 0x0F) << 8) | p[6];
-  facts->aspectCode = p[7] >> 4;
-  facts->frameRateCode = p[7] & 0x0F;
-  for (int i = 12; i + 5 <= length; ++i)
-    if (p[i] == 0 && p[i + 1] == 0 && p[i + 2] == 1 && p[i + 3] == 0xB5 && (p[i + 4] >> 4) == 1) {
-      facts->mpeg2Video = true;
-      break;
-    }
-}
-
-void LearnAudio(const uint8_t* payload, int length, bool privateStream, SourceFacts* facts) {
-  if (facts->audioKnown || length < 4) return;
-  if (privateStream) {
-    // Substreams 0x80-0x87 are AC-3. The substream header says where the
-    // first frame that begins in the packet is (1: right after it); that
-    // frame's header gives the channels.
-    if (payload[0] < 0x80 || payload[0] > 0x87) return;
-    if (!facts->audioSeen) {
-      facts->audioSeen = true;
-      facts->ac3 = true;
-      facts->sampleRate = 48000;
-    }
-    const int first = payload[2] << 8 | payload[3];
-    AudioStreamInfo header;
-    if (facts->ac3 && first > 0 && 3 + first + 7 <= length && ParseAc3Header(payload + 3 + first, &header) > 0) {
-      facts->audioKnown = true;
-      facts->channels = header.channels;
-      facts->sampleRate = header.sampleRate;
-    }
-    return;
-  }
-  if (facts->audioSeen) return;
-  for (int i = 0; i + 4 <= length; ++i) {
-    AudioStreamInfo header;
-    if (ParseAudioHeader(payload + i, &header) > 0) {
-      facts->audioSeen = true;
-      facts->audioKnown = true;
-      facts->channels = header.channels;
-      facts->sampleRate = header.sampleRate;
-      return;
-    }
-  }
-}
-
 // Parses a pack and, when facts is given, what its payloads say; the video
 // payloads go to the timeline when one is given (as source pack `index`).
-bool ParsePackWith(const uint8_t* pack, PackFacts* out, SourceFacts* source, PictureTimeline* timeline = NULL,
+bool ParsePackWith(const uint8_t* pack, PackFacts* out, DvdStreamFacts* source, PictureTimeline* timeline = NULL,
                    int64_t index = 0) {
   PackFacts facts;
-  if (pack[0] != 0 || pack[1] != 0 || pack[2] != 1 || pack[3] != 0xBA || (pack[4] & 0xC0) != 0x40) return false;
-  int64_t base = (static_cast<int64_t>(pack[4] & 0x38) << 27) | (static_cast<int64_t>(pack[4] & 3) << 28) |
-                 (static_cast<int64_t>(pack[5]) << 20) | (static_cast<int64_t>(pack[6] >> 3) << 15) |
-                 (static_cast<int64_t>(pack[6] & 3) << 13) | (static_cast<int64_t>(pack[7]) << 5) | (pack[8] >> 3);
-  int ext = (pack[8] & 3) << 7 | pack[9] >> 1;
-  facts.scr = base * 300 + ext;
-  int pos = 14 + (pack[13] & 7);
-  while (pos + 6 <= kPack) {
-    const uint8_t* p = pack + pos;
-    if (p[0] != 0 || p[1] != 0 || p[2] != 1) break;
-    const uint8_t id = p[3];
-    if (id == 0xB9) break;
-    int length = p[4] << 8 | p[5];
-    int end = pos + 6 + length;
-    if (end > kPack) return false;
-    if (id == 0xBF && length > 0 && p[6] == 0) {
-      facts.role = kRoleNavigation;
-    } else if ((id & 0xF0) == 0xE0 || (id & 0xE0) == 0xC0 || id == 0xBD) {
-      if (length < 3 || (p[6] & 0xC0) != 0x80) return false;
-      int headerEnd = pos + 9 + p[8];
-      if (headerEnd > end) return false;
-      const uint8_t* payload = pack + headerEnd;
-      int payloadLength = end - headerEnd;
-      bool pts = (p[7] & 0x80) != 0 && p[8] >= 5;
-      if ((id & 0xF0) == 0xE0) {
-        if (facts.role != kRoleNavigation) facts.role = kRoleVideo;
-        const int64_t stamp = pts ? ReadTimestamp(p + 9) : 0;
-        if (pts && !facts.hasPts) {
-          facts.hasPts = true;
-          facts.pts = stamp;
-        }
-        if (timeline != NULL) timeline->Feed(index, payload, static_cast<size_t>(payloadLength), pts, stamp);
-        if (payloadLength >= 4 && payload[0] == 0 && payload[1] == 0 && payload[2] == 1 && payload[3] == 0xB3) {
-          facts.gopStart = true;
-          if (source != NULL) LearnVideo(payload, payloadLength, source);
-        }
-        for (int i = 0; i + 4 <= payloadLength; ++i)
-          if (payload[i] == 0 && payload[i + 1] == 0 && payload[i + 2] == 1 && payload[i + 3] == 0) ++facts.pictureStarts;
-      } else {
-        if (facts.role == kRoleOther) facts.role = kRoleAudio;
-        if (source != NULL) LearnAudio(payload, payloadLength, id == 0xBD, source);
-      }
+  const bool parsed = WalkDvdPack(pack, &facts.scr, [&](const DvdPacket& packet) {
+    if (packet.streamId == 0xBF) {
+      if (packet.length > 0 && packet.payload[0] == 0) facts.role = kRoleNavigation;
+      return;
     }
-    pos = end;
-  }
-  *out = facts;
-  return true;
+    if ((packet.streamId & 0xF0) == 0xE0) {
+      if (facts.role != kRoleNavigation) facts.role = kRoleVideo;
+      if (packet.hasPts && !facts.hasPts) {
+        facts.hasPts = true;
+        facts.pts = packet.pts;
+      }
+      if (timeline != NULL)
+        timeline->Feed(index, packet.payload, static_cast<size_t>(packet.length), packet.hasPts, packet.pts);
+      if (OpensSequence(packet)) facts.gopStart = true;
+      const uint8_t* payload = packet.payload;
+      for (int i = 0; i + 4 <= packet.length; ++i)
+        if (payload[i] == 0 && payload[i + 1] == 0 && payload[i + 2] == 1 && payload[i + 3] == 0) ++facts.pictureStarts;
+    } else if (facts.role == kRoleOther) {
+      facts.role = kRoleAudio;
+    }
+    if (source != NULL) LearnFromPacket(packet, source);
+  });
+  if (parsed) *out = facts;
+  return parsed;
 }
 
 std::string Joined(const std::string& folder, const std::string& name) {
@@ -208,7 +116,7 @@ bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes) {
 }
 
 // Reads every pack of a source and divides it into VOBUs.
-bool ScanSource(Cell* cell, SourceFacts* facts, AuthorListener* listener, std::string* error) {
+bool ScanSource(Cell* cell, DvdStreamFacts* facts, AuthorListener* listener, std::string* error) {
   ByteWindow window(cell->path);
   if (!window.IsOpen()) {
     *error = "cannot open " + cell->path;
@@ -444,11 +352,14 @@ bool AuthorDvd(const AuthorJob& job, AuthorListener* listener, AuthorOutcome* ou
 
   // Scan.
   std::vector<Cell> cells(job.inputs.size());
-  SourceFacts facts;
+  DvdStreamFacts facts;
   for (size_t c = 0; c < cells.size(); ++c) {
     cells[c].path = job.inputs[c];
-    SourceFacts own;
+    DvdStreamFacts own;
     if (!ScanSource(&cells[c], &own, listener, &outcome->error)) return false;
+    // Copied as it is, or not at all: the disc's tables describe what it holds.
+    const std::string refusal = DvdRefusal(own);
+    if (!refusal.empty()) return Fail(outcome, cells[c].path + ": " + refusal);
     if (c == 0) {
       facts = own;
     } else if (own.width != facts.width || own.height != facts.height || own.frameRateCode != facts.frameRateCode ||
@@ -463,10 +374,6 @@ bool AuthorDvd(const AuthorJob& job, AuthorListener* listener, AuthorOutcome* ou
     }
   }
   const bool pal = facts.height == 576 || facts.height == 288;
-  if (!((facts.width == 720 || facts.width == 704 || facts.width == 352) &&
-        (facts.height == 576 || facts.height == 480 || facts.height == 288 || facts.height == 240)))
-    return Fail(outcome, "picture size " + std::to_string(facts.width) + "x" + std::to_string(facts.height) +
-                             " is not a DVD size");
   if (pal != (job.tvType == 1))
     listener->Note(std::string("the streams are ") + (pal ? "PAL" : "NTSC") + "; the disc follows them");
   const int fps = FrameRateFps(facts.frameRateCode);
@@ -509,6 +416,7 @@ bool AuthorDvd(const AuthorJob& job, AuthorListener* listener, AuthorOutcome* ou
   set.hasAudio = facts.audioSeen;
   set.audioAc3 = facts.ac3;
   set.audioChannels = facts.channels;
+  set.audioSampleRate = facts.sampleRate;
 
   // Write the VOBs.
   const std::string videoTs = Joined(job.discFolder, "VIDEO_TS");

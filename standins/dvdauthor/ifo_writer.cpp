@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "standins/dvdauthor/dvd_stream_facts.h"
+
 namespace {
 
 const size_t kSector = 2048;
@@ -31,7 +33,8 @@ uint32_t AppendTable(IfoBytes& file, const IfoBytes& table) {
 }
 
 uint16_t VideoAttributes(const IfoTitleSet& set) {
-  int resolution = set.width >= 720 ? 0 : set.width >= 704 ? 1 : set.height >= 480 ? 2 : 3;
+  // The authoring takes no other sizes.
+  const int resolution = std::max(0, DvdPictureSizeCode(set.width, set.height));
   int display = set.wide ? 2 : 3;  // 16:9: letter-box only; 4:3: no automatic mode
   uint16_t a = static_cast<uint16_t>((set.mpeg2 ? 1 : 0) << 14 | (set.pal ? 1 : 0) << 12 |
                                      (set.wide ? 3 : 0) << 10 | display << 8);
@@ -42,7 +45,8 @@ uint16_t VideoAttributes(const IfoTitleSet& set) {
 
 void WriteAudioAttributes(IfoBytes& b, size_t at, const IfoTitleSet& set) {
   b[at] = static_cast<uint8_t>((set.audioAc3 ? 0 : 2) << 5);  // coding mode, no language given
-  b[at + 1] = static_cast<uint8_t>((set.audioChannels > 0 ? set.audioChannels - 1 : 1) & 7);  // 48 kHz
+  const int rate = set.audioSampleRate == 96000 ? 1 : 0;  // else 48 kHz
+  b[at + 1] = static_cast<uint8_t>(rate << 4 | ((set.audioChannels > 0 ? set.audioChannels - 1 : 1) & 7));
 }
 
 // The attribute area that both the title set and the manager's copy of it hold.

@@ -31,6 +31,7 @@ struct IfoTitleSet {
   bool hasAudio = false;
   bool audioAc3 = false;      // else MPEG audio
   int audioChannels = 2;
+  int audioSampleRate = 48000;  // 48000 or 96000
   std::vector<IfoCell> cells;
   std::vector<int64_t> vobuSectors;    // start of every VOBU, relative to the title VOBs
   std::vector<int64_t> vobuStartTicks; // its first presentation time, 90 kHz from the title's start

@@ -1,6 +1,6 @@
 // Elementary-stream indexing on arbitrary bytes, as video and as audio (MPEG
-// audio or AC-3); when both index and the DVD carries the audio, a pack plan
-// over them must end.
+// audio or AC-3); when both index, a pack plan over them must end, for a
+// VideoCD (constant pack rate) and a DVD (a clock that jumps) alike.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,10 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   EsIndex video, audio;
   int v = IndexVideoBytes(data, size, &videoInfo, &video);
   int a = IndexAudioBytes(data, size, &audioInfo, &audio);
-  MuxFormat format;
-  MuxFormatFor(8, &format);
-  std::string why;
-  if (v == kIndexOk && a == kIndexOk && size < 8192 && CarryAudio(audioInfo, &format, &why)) {
+  if (v != kIndexOk || a != kIndexOk || size >= 8192) return 0;
+  for (int code : {1, 8}) {
+    MuxFormat format;
+    MuxFormatFor(code, &format);
+    std::string why;
+    if (!CarryAudio(audioInfo, &format, &why)) continue;
     MuxPlan plan;
     PlanPacks(format, video, audio, 27000000, 0, &plan);
   }

@@ -53,6 +53,14 @@ struct StreamCursor {
   bool NothingToFree() const {
     return removed >= unit;
   }
+  // Where the units decoded after horizon begin: no byte of them may be
+  // sent yet. At or before pos when the next unit itself is too far ahead.
+  int64_t WindowEnd(int64_t horizon) {
+    if (beyond < unit) beyond = unit;
+    while (beyond < Count() && Dts(beyond) <= horizon) ++beyond;
+    return beyond < Count() ? Unit(beyond).offset : index->fileSize;
+  }
+  size_t beyond = 0;    // first unit decoded after the last horizon asked
 };
 
 // The packet that stream s would send now.
@@ -63,7 +71,8 @@ struct PacketChoice {
   int padding = 0;
 };
 
-PacketChoice ShapePacket(const MuxFormat& format, const StreamCursor& s, int capacity, bool video) {
+// The packet carries bytes before `limit` only.
+PacketChoice ShapePacket(const MuxFormat& format, const StreamCursor& s, int capacity, bool video, int64_t limit) {
   PacketChoice choice;
   PesHeader& h = choice.header;
   h.streamId = s.streamId;
@@ -72,7 +81,7 @@ PacketChoice ShapePacket(const MuxFormat& format, const StreamCursor& s, int cap
     h.stdBufferBytes = s.bufferBytes;
     h.videoBufferScale = video;
   }
-  int64_t remaining = s.index->fileSize - s.pos;
+  int64_t remaining = std::min(s.index->fileSize, limit) - s.pos;
   // The unit a timestamp would belong to: the first whose start code is in
   // or after this packet.
   size_t u = s.unit;
@@ -140,15 +149,17 @@ bool MuxFormatFor(int code, MuxFormat* format) {
 }
 
 bool CarryAudio(const AudioStreamInfo& audio, MuxFormat* format, std::string* why) {
-  if (audio.coding == kAudioMpeg) return true;
-  if (format->kind != kMuxKindDvd) {
+  const bool ac3 = audio.coding == kAudioAc3;
+  if (ac3 && format->kind != kMuxKindDvd) {
     *why = "AC-3 audio goes on a DVD only; a VideoCD or SuperVCD carries MPEG audio";
     return false;
   }
-  if (audio.sampleRate != 48000) {
-    *why = "AC-3 at " + std::to_string(audio.sampleRate) + " Hz; a DVD carries 48000 Hz";
+  if (format->kind == kMuxKindDvd && audio.sampleRate != 48000) {
+    *why = std::string(ac3 ? "AC-3" : "MPEG audio") + " at " + std::to_string(audio.sampleRate) +
+           " Hz; a DVD carries 48000 Hz";
     return false;
   }
+  if (!ac3) return true;
   if (audio.bitRate > 448000) {
     *why = "AC-3 at " + std::to_string(audio.bitRate / 1000) + " kbit/s; a DVD carries at most 448 kbit/s";
     return false;
@@ -162,6 +173,8 @@ void PlanPacks(const MuxFormat& format, const EsIndex& video, const EsIndex& aud
                int64_t startDelay, int64_t audioOffset, MuxPlan* plan) {
   plan->packs.clear();
   plan->worstLateness = 0;
+  plan->lateStream = -1;
+  plan->lateShown = 0;
   plan->paddingPacks = 0;
   plan->navigationPacks = 0;
   StreamCursor streams[2] = {{&video, kVideoId, format.videoBuffer, startDelay},
@@ -183,13 +196,23 @@ void PlanPacks(const MuxFormat& format, const EsIndex& video, const EsIndex& aud
     bool atGop = !v.Done() && v.unit < v.Count() && v.pos == v.Unit(v.unit).offset &&
                  v.Unit(v.unit).gopStart && navigatedUnit != v.unit;
 
+    // No byte goes out more than the delivery window before its decoding,
+    // so that no stream runs ahead of the other however small its units.
+    const int64_t horizon = t + kMuxDeliveryWindow;
     int best = -1;
     PacketChoice bestChoice;
     int64_t bestDts = 0;
     for (int s = 0; s < 2; ++s) {
       StreamCursor& c = streams[s];
       if (c.Done()) continue;
-      PacketChoice choice = ShapePacket(format, c, capacity, s == 0);
+      const int64_t limit = c.WindowEnd(horizon);
+      if (limit <= c.pos) continue;
+      PacketChoice choice = ShapePacket(format, c, capacity, s == 0, limit);
+      // A packet that the window cuts short waits while its first unit is
+      // not yet due: small pictures then share packs instead of taking one
+      // each.
+      const bool cutShort = limit < c.index->fileSize && c.pos + choice.payload == limit;
+      if (cutShort && c.Dts(c.unit) > t + kMuxDeliveryWindow / 2) continue;
       int64_t fill = c.Fill(t);
       if (fill + choice.payload > c.bufferBytes && !c.NothingToFree()) continue;
       int64_t dts = c.Dts(std::min(c.unit, c.Count() - 1));
@@ -221,10 +244,15 @@ void PlanPacks(const MuxFormat& format, const EsIndex& video, const EsIndex& aud
         ++plan->paddingPacks;
         t += packTime;
       } else {
-        // Nothing fits: the clock waits for the next decoding.
+        // Nothing can go: the clock waits for the next decoding, or for
+        // the next unit to come within the window.
         int64_t next = INT64_MAX;
-        for (StreamCursor& c : streams)
-          if (!c.Done() && c.removed < c.Count()) next = std::min(next, c.Dts(c.removed));
+        for (StreamCursor& c : streams) {
+          if (c.Done()) continue;
+          if (c.removed < c.Count()) next = std::min(next, c.Dts(c.removed));
+          if (c.unit < c.Count()) next = std::min(next, c.Dts(c.unit) - kMuxDeliveryWindow / 2);
+          if (c.beyond < c.Count()) next = std::min(next, c.Dts(c.beyond) - kMuxDeliveryWindow);
+        }
         t = next == INT64_MAX || next <= t ? t + packTime : next;
       }
       continue;
@@ -252,7 +280,11 @@ void PlanPacks(const MuxFormat& format, const EsIndex& video, const EsIndex& aud
     c.pos += bestChoice.payload;
     int64_t arrival = t + packTime;
     while (c.unit < c.Count() && c.Unit(c.unit).offset + c.Unit(c.unit).size <= c.pos) {
-      plan->worstLateness = std::max(plan->worstLateness, arrival - c.Dts(c.unit));
+      if (arrival - c.Dts(c.unit) > plan->worstLateness) {
+        plan->worstLateness = arrival - c.Dts(c.unit);
+        plan->lateStream = best;
+        plan->lateShown = c.Unit(c.unit).pts;
+      }
       ++c.unit;
     }
     t += packTime;
@@ -285,6 +317,24 @@ int Fail(MuxOutcome* outcome, int result, const std::string& message) {
   outcome->result = result;
   outcome->message = message;
   return result;
+}
+
+const char* FormatName(const MuxFormat& format) {
+  return format.kind == kMuxKindVcd ? "VideoCD" : format.kind == kMuxKindSvcd ? "SuperVCD" : "DVD";
+}
+
+std::string Seconds(int64_t ticks) {
+  char text[32];
+  snprintf(text, sizeof text, "%.2f s", static_cast<double>(ticks) / kClock);
+  return text;
+}
+
+std::string LateUnitMessage(const MuxFormat& format, const MuxPlan& plan) {
+  const bool video = plan.lateStream == 0;
+  return std::string(video ? "video: the picture shown at " : "audio: the frame played at ") +
+         Seconds(plan.lateShown) + " would reach the decoder " + Seconds(plan.worstLateness) +
+         " after its decoding time; the " + (video ? "video" : "audio") + " needs more than the " +
+         FormatName(format) + "'s rate and decoder buffer carry";
 }
 
 int WritePlan(const MuxJob& job, const MuxFormat& format, const MuxPlan& plan, MuxOutcome* outcome) {
@@ -422,10 +472,10 @@ int MuxStreams(const MuxJob& job, MuxOutcome* outcome) {
   int64_t earliest = std::min<int64_t>(video.units.front().dts, audioOffset);
   int64_t delay = job.startDelayMs > 0 ? static_cast<int64_t>(job.startDelayMs) * (kClock / 1000)
                                        : -earliest + 4 * packTime;
-  // More than a second of delay buys nothing the decoder buffers could hold;
-  // a stream that is still late then (an encoder beyond its own buffer) is
-  // written as it is, with its lateness reported.
-  const int64_t longest = -earliest + kClock;
+  // More delay than the delivery window buys nothing: no byte may come
+  // earlier. A stream that is still late then is one that its decoder
+  // buffer and the format's rate cannot carry.
+  const int64_t longest = -earliest + kMuxDeliveryWindow;
   MuxPlan plan;
   for (int round = 0; round < 24; ++round) {
     PlanPacks(format, video, audio, delay, audioOffset, &plan);
@@ -437,6 +487,8 @@ int MuxStreams(const MuxJob& job, MuxOutcome* outcome) {
   outcome->worstLateness = plan.worstLateness;
   outcome->paddingPacks = plan.paddingPacks;
   outcome->navigationPacks = plan.navigationPacks;
+  // A player whose buffer runs dry stops or breaks up: never written.
+  if (plan.worstLateness > 0) return Fail(outcome, kMuxResultTooFast, LateUnitMessage(format, plan));
   int64_t bytes = static_cast<int64_t>(plan.packs.size() + 1) * format.packBytes;
   if (job.maxOutputBytes > 0 && bytes > job.maxOutputBytes)
     return Fail(outcome, kMuxResultTooLarge, "the output would pass its size limit");

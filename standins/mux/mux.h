@@ -4,11 +4,13 @@
 // It works in two passes. The plan decides, pack by pack, which stream sends
 // how many bytes at which system clock time, from the streams' indexes
 // alone: the stream whose next access unit is decoded first sends, as long as
-// its decoder buffer can take the packet; when neither can, a CD format sends
-// a padding pack (a CD is read at a constant rate) and a DVD lets its clock
-// jump. The decoder start delay is raised until no access unit arrives after
-// its decoding time. Then the writer reads the streams once, in order, and
-// writes the packs.
+// its decoder buffer can take the packet and no byte of it goes out more
+// than the delivery window before its decoding (small pictures would
+// otherwise run seconds ahead of the sound); when neither can, a CD format
+// sends a padding pack (a CD is read at a constant rate) and a DVD lets its
+// clock jump. The decoder start delay is raised until no access unit arrives
+// after its decoding time; streams that stay late are refused. Then the
+// writer reads the streams once, in order, and writes the packs.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +20,10 @@
 #include "standins/mux/es_index.h"
 
 enum MuxFormatKind { kMuxKindVcd, kMuxKindSvcd, kMuxKindDvd };
+
+// The longest a byte waits in its decoder buffer (27 MHz): no pack is
+// delivered earlier than this before the decoding of what it carries.
+const int64_t kMuxDeliveryWindow = 27000000;
 
 struct MuxFormat {
   MuxFormatKind kind;
@@ -37,9 +43,9 @@ struct MuxFormat {
 // audio is MPEG audio until CarryAudio says otherwise.
 bool MuxFormatFor(int code, MuxFormat* format);
 
-// How the format carries the audio stream: MPEG audio as it is; AC-3 (48
-// kHz, at most 448 kbit/s) on a DVD only, in private stream 1. False, with
-// the reason, when the format cannot carry it.
+// How the format carries the audio stream: MPEG audio as it is (on a DVD
+// at 48 kHz only); AC-3 (48 kHz, at most 448 kbit/s) on a DVD only, in
+// private stream 1. False, with the reason, when the format cannot carry it.
 bool CarryAudio(const AudioStreamInfo& audio, MuxFormat* format, std::string* why);
 
 struct MuxJob {
@@ -62,7 +68,7 @@ struct MuxOutcome {
   int64_t paddingPacks = 0;
   int64_t navigationPacks = 0;
   int64_t startDelay = 0;       // 27 MHz
-  int64_t worstLateness = 0;    // 27 MHz; > 0 when a unit arrived late
+  int64_t worstLateness = 0;    // 27 MHz; > 0 when a unit would arrive late (the run fails)
   int planRounds = 0;
   bool outputCreated = false;   // the output file was opened for writing
   VideoStreamInfo video;
@@ -90,7 +96,9 @@ struct PlannedPack {
 
 struct MuxPlan {
   std::vector<PlannedPack> packs;
-  int64_t worstLateness = 0;
+  int64_t worstLateness = 0;    // 27 MHz; > 0 when a unit arrives after its decoding
+  int lateStream = -1;          // the latest unit's: 0 video, 1 audio
+  int64_t lateShown = 0;        // its presentation time in its stream, 27 MHz
   int64_t paddingPacks = 0;
   int64_t navigationPacks = 0;
 };

@@ -163,6 +163,82 @@ TEST_F(DvdAuthorCore, TwoStreamsMakeOneTitleWithTwoChapters) {
   EXPECT_EQ("", CheckVideoTs(disc, "two-chapters", 2, 6.0));
 }
 
+// Every VOBU read back from the VOB: its navigation times against the
+// time stamps of what it carries. Its pictures are shown between its start
+// and end time; nothing in it is more than the delivery window away from
+// them, so a player that takes its clock from the navigation packs finds
+// the sound beside the pictures. Still, slow and busy pictures, one clip
+// and several; the VIDEO_TS check then plays each title through libdvdnav.
+TEST_F(DvdAuthorCore, EachVobuHoldsWhatItsTimesSay) {
+  struct Row {
+    const char* name;
+    std::vector<const char*> videos;  // one clip each, with the sound beside it
+    const char* audio;
+    int tvType;
+    double seconds;
+  } rows[] = {
+      {"still-ntsc", {"dvd-still-ntsc.m2v"}, "dvd-10s.ac3", 0, 10.0},
+      {"slides", {"dvd-slides.m2v"}, "dvd-10s.ac3", 1, 10.0},
+      {"busy-and-slides", {"dvd-pal.m2v", "dvd-slides.m2v"}, "dvd-10s.ac3", 1, 13.0},
+  };
+  const int64_t window = kMuxDeliveryWindow / 300;  // 90 kHz
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    AuthorJob job;
+    for (const char* video : row.videos) {
+      MuxJob mux;
+      mux.formatCode = kMuxFormatDvd;
+      mux.video = EsFixturePath(video);
+      // The busy clip has 3 s of sound of its own.
+      mux.audio = EsFixturePath(std::string(video) == "dvd-pal.m2v" ? "dvd.ac3" : row.audio);
+      mux.output = std::string(row.name) + "-" + std::to_string(job.inputs.size()) + ".mpg";
+      MuxOutcome muxed;
+      ASSERT_EQ(kMuxResultOk, RunMux(mux, &muxed)) << muxed.message;
+      job.inputs.push_back(mux.output);
+    }
+    job.discFolder = disc + row.name + "/";
+    job.tvType = row.tvType;
+    AuthorOutcome outcome;
+    ASSERT_TRUE(AuthorDvd(job, NULL, &outcome)) << outcome.error;
+
+    Bytes vob = ReadBytes(job.discFolder + "VIDEO_TS/VTS_01_1.VOB");
+    int vobus = 0, pictures = 0, sounds = 0;
+    int64_t start = -1, end = -1;
+    for (size_t at = 0; at + 2048 <= vob.size(); at += 2048) {
+      if (vob[at + 14 + 3] == 0xBB) {
+        start = Be32(vob, at + kPciOffset + 12);
+        end = Be32(vob, at + kPciOffset + 16);
+        ++vobus;
+        continue;
+      }
+      size_t pos = at + 14 + (vob[at + 13] & 7);
+      while (pos + 14 <= at + 2048 && vob[pos] == 0 && vob[pos + 1] == 0 && vob[pos + 2] == 1) {
+        const uint8_t id = vob[pos + 3];
+        if (id == 0xB9) break;
+        const size_t next = pos + 6 + Be16(vob, pos + 4);
+        if (((id & 0xF0) == 0xE0 || id == 0xBD) && (vob[pos + 7] & 0x80) != 0) {
+          const uint8_t* t = &vob[pos + 9];
+          const int64_t pts = (static_cast<int64_t>(t[0] & 0x0E) << 29) | (t[1] << 22) | ((t[2] >> 1) << 15) |
+                              (t[3] << 7) | (t[4] >> 1);
+          const bool video = (id & 0xF0) == 0xE0;
+          (video ? pictures : sounds) += 1;
+          if (video) {
+            EXPECT_GE(pts, start) << "a picture before its VOBU's start, sector " << at / 2048;
+            EXPECT_LT(pts, end) << "a picture after its VOBU's end, sector " << at / 2048;
+          }
+          EXPECT_GE(pts, start - window) << (video ? "video" : "sound") << " at sector " << at / 2048;
+          EXPECT_LE(pts, end + window) << (video ? "video" : "sound") << " at sector " << at / 2048;
+        }
+        pos = next;
+      }
+    }
+    EXPECT_EQ(outcome.vobus, vobus);
+    EXPECT_GT(pictures, 0);
+    EXPECT_GT(sounds, 0);
+    EXPECT_EQ("", CheckVideoTs(job.discFolder, row.name, static_cast<int>(row.videos.size()), row.seconds));
+  }
+}
+
 // The pictures of a video elementary stream.
 int PictureCount(const std::string& path) {
   Bytes es = ReadBytes(path);
@@ -316,6 +392,8 @@ TEST_F(DvdAuthorCore, AttributesSayWhatTheVobsHold) {
   } rows[] = {
       {"pal-letterboxed", "size=720x576:rate=25", "-target pal-dvd -c:a mp2 -b:a 224k", 1, 0, 1, 0, false},
       {"pal-half-size", "size=352x288:rate=25", "-target pal-dvd -s 352x288 -c:a mp2 -b:a 224k", 1, 0, 0, 3, false},
+      {"ntsc-half-width", "size=352x480:rate=30000/1001", "-target ntsc-dvd -s 352x480", 0, 0, 0, 2, false},
+      {"pal-704", "size=704x576:rate=25", "-target pal-dvd -s 704x576 -c:a mp2 -b:a 224k", 1, 0, 0, 1, false},
       {"ntsc-wide-ac3", "size=720x480:rate=30000/1001", "-target ntsc-dvd -aspect 16:9", 0, 1, 0, 0, true},
       {"pal-silent", "size=720x576:rate=25", "-target pal-dvd -an", 1, 1, 1, 0, false},
       {"pal-wide-asked-4-3", "size=720x576:rate=25", "-target pal-dvd -aspect 16:9 -c:a mp2 -b:a 224k", 1, 0, 0, 0, true},
@@ -380,18 +458,30 @@ TEST_F(DvdAuthorCore, Ac3SoundIsMarkedWithItsChannels) {
   }
 }
 
+// Each refusal says why. A DVD shows 720, 704 or 352 pixels by 576 or 480
+// lines, and 352 by 288 or 240; its sound is sampled at 48 or 96 kHz.
 TEST_F(DvdAuthorCore, RefusesWhatADvdCannotHold) {
+  const std::string pal = "-target pal-dvd -c:a mp2 -b:a 224k";
   struct Row {
     const char* what;
     std::vector<std::string> inputs;
+    const char* says;  // part of the error
   } rows[] = {
-      {"VideoCD packs", {Mux("vcd-pal", kMuxFormatVcd)}},
-      {"two picture formats", {Mux("dvd-pal", kMuxFormatDvd), Mux("dvd-ntsc", kMuxFormatDvd)}},
+      {"VideoCD packs", {Mux("vcd-pal", kMuxFormatVcd)}, "2048-byte"},
+      {"two picture formats", {Mux("dvd-pal", kMuxFormatDvd), Mux("dvd-ntsc", kMuxFormatDvd)}, "picture format"},
       {"two picture shapes",
        {MakeDvdStream("narrow", "size=720x576:rate=25", "-target pal-dvd -an", 1),
-        MakeDvdStream("wide", "size=720x576:rate=25", "-target pal-dvd -aspect 16:9 -an", 1)}},
-      {"no such file", {"no-such.mpg"}},
-      {"nothing", {}},
+        MakeDvdStream("wide", "size=720x576:rate=25", "-target pal-dvd -aspect 16:9 -an", 1)}, "picture format"},
+      {"720x288", {MakeDvdStream("half-height", "size=720x288:rate=25", pal + " -s 720x288", 1)}, "720x288"},
+      {"704x288", {MakeDvdStream("half-height-704", "size=704x288:rate=25", pal + " -s 704x288", 1)}, "704x288"},
+      {"MPEG audio at 44.1 kHz", {MakeDvdStream("mp2-44k", "size=720x576:rate=25", pal + " -ar 44100", 1)},
+       "44100 Hz"},
+      {"AC-3 at 44.1 kHz in the second stream",
+       {MakeDvdStream("ac3-48k", "size=720x576:rate=25", "-target pal-dvd", 1),
+        MakeDvdStream("ac3-44k", "size=720x576:rate=25", "-target pal-dvd -ar 44100", 1)},
+       "44100 Hz"},
+      {"no such file", {"no-such.mpg"}, "no-such.mpg"},
+      {"nothing", {}, ""},
   };
   for (const Row& row : rows) {
     AuthorJob job;
@@ -400,6 +490,7 @@ TEST_F(DvdAuthorCore, RefusesWhatADvdCannotHold) {
     AuthorOutcome outcome;
     EXPECT_FALSE(AuthorDvd(job, NULL, &outcome)) << row.what;
     EXPECT_FALSE(outcome.error.empty()) << row.what;
+    EXPECT_NE(std::string::npos, outcome.error.find(row.says)) << row.what << ": " << outcome.error;
     EXPECT_FALSE(std::filesystem::exists(disc + "VIDEO_TS/VTS_01_1.VOB")) << row.what;
   }
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "discimage/mpeg/mpeg_source.h"
@@ -24,6 +25,20 @@ namespace {
 std::string OutputFolder() {
   std::string dir = FolderFromEnvironment("QUORBEL_MPLEX_OUT");
   return !dir.empty() ? dir + "\\" : CurrentFolder();
+}
+
+// What the library traced of the calls, made with it loaded afresh (it
+// reads the trace switch when it is loaded) and tracing into this folder.
+std::string TraceOf(const std::function<void()>& calls) {
+  FreeMplexLibrary();
+  SetEnvironmentVariableA("QUORBEL_TRACE_DIR", CurrentFolder().c_str());
+  DeleteFileA((CurrentFolder() + "muxTools.trace").c_str());
+  EXPECT_EQ(kMplexLoaded, LoadMplexLibrary());
+  calls();
+  FreeMplexLibrary();
+  SetEnvironmentVariableA("QUORBEL_TRACE_DIR", NULL);
+  Bytes bytes = ReadBytes(CurrentFolder() + "muxTools.trace");
+  return std::string(bytes.begin(), bytes.end());
 }
 
 TEST(MplexLoading, AsAtStartUp) {
@@ -142,21 +157,40 @@ TEST(MplexFailures, GoToTheResultField) {
   EXPECT_EQ(kMuxResultBadBlock, block.result);
 }
 
+// TV snow beyond what a SuperVCD's or a DVD's rate and decoder buffer
+// carry, within their rate on average: a player's buffer would run dry. The
+// call fails (a job then logs "Failed to multiplex file:"), nothing is
+// written, and the trace says which picture would be late.
+TEST(MplexFailures, AStreamThePlayersBufferWouldRunDryOnIsRefused) {
+  if (EsFixturePath("x").empty()) GTEST_SKIP() << "QUORBEL_ES_FIXTURES is not set";
+  struct Row {
+    int format;
+    const char* video;
+    const char* audio;
+  } rows[] = {{kMuxFormatSvcd, "svcd-snow.m2v", "svcd-12s.mp2"}, {kMuxFormatDvd, "dvd-snow.m2v", "dvd-12s.ac3"}};
+  std::string trace = TraceOf([&] {
+    for (const Row& row : rows) {
+      std::string output = CurrentFolder() + "snow.mpg";
+      DeleteFileA(output.c_str());
+      EXPECT_EQ(kMuxResultTooFast, CallMplex(row.format, EsFixturePath(row.video).c_str(),
+                                             EsFixturePath(row.audio).c_str(), output.c_str()))
+          << row.video;
+      EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(output.c_str())) << row.video;
+    }
+  });
+  EXPECT_NE(std::string::npos, trace.find("mplex result=5 packs=0 video: the picture shown at ")) << trace;
+  EXPECT_NE(std::string::npos, trace.find("than the SuperVCD's rate and decoder buffer carry")) << trace;
+  EXPECT_NE(std::string::npos, trace.find("than the DVD's rate and decoder buffer carry")) << trace;
+}
+
 TEST(MplexTrace, OneLinePerCall) {
   if (EsFixturePath("x").empty()) GTEST_SKIP();
-  // The library reads the switch when it is loaded.
-  FreeMplexLibrary();
-  SetEnvironmentVariableA("QUORBEL_TRACE_DIR", CurrentFolder().c_str());
-  DeleteFileA((CurrentFolder() + "muxTools.trace").c_str());
-  ASSERT_EQ(kMplexLoaded, LoadMplexLibrary());
-  std::string output = CurrentFolder() + "traced.mpg";
-  EXPECT_EQ(kMuxResultOk, CallMplex(1, EsFixturePath("vcd-pal.m1v").c_str(), EsFixturePath("vcd-pal.mp2").c_str(),
-                                    output.c_str()));
-  EXPECT_EQ(kMuxResultCannotRead, CallMplex(1, "no-such.m1v", "no-such.mp2", output.c_str()));
-  FreeMplexLibrary();
-  SetEnvironmentVariableA("QUORBEL_TRACE_DIR", NULL);
-  Bytes bytes = ReadBytes(CurrentFolder() + "muxTools.trace");
-  std::string trace(bytes.begin(), bytes.end());
+  std::string trace = TraceOf([] {
+    std::string output = CurrentFolder() + "traced.mpg";
+    EXPECT_EQ(kMuxResultOk, CallMplex(1, EsFixturePath("vcd-pal.m1v").c_str(),
+                                      EsFixturePath("vcd-pal.mp2").c_str(), output.c_str()));
+    EXPECT_EQ(kMuxResultCannotRead, CallMplex(1, "no-such.m1v", "no-such.mp2", output.c_str()));
+  });
   EXPECT_NE(std::string::npos, trace.find("mplex format=1 video=")) << trace;
   EXPECT_NE(std::string::npos, trace.find("mplex result=0")) << trace;
   EXPECT_NE(std::string::npos, trace.find("mplex result=2")) << trace;

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -299,6 +301,112 @@ TEST_P(MuxAc3, CarriesTheFramesInPrivateStreamOne) {
 INSTANTIATE_TEST_SUITE_P(TvSystems, MuxAc3, ::testing::Values("dvd-pal", "dvd-ntsc"),
                          [](const auto& info) { return std::string(info.param).substr(4); });
 
+// A program stream read back pack by pack: each pack's clock, and the
+// decoding time of every packet that carries a time stamp.
+struct StampedPacket {
+  int64_t scr;  // 27 MHz
+  int stream;   // 0 video, 1 audio
+  int64_t dts;  // 27 MHz: the decoding time, or the presentation time where there is no other
+};
+
+std::vector<StampedPacket> ReadStamps(const Bytes& data, size_t packBytes, bool mpeg2) {
+  std::vector<StampedPacket> stamps;
+  for (size_t at = 0; at + packBytes <= data.size(); at += packBytes) {
+    const uint8_t* pack = data.data() + at;
+    const int64_t scr = ReadScr(pack, mpeg2);
+    size_t pos = mpeg2 ? 14 + (pack[13] & 7) : 12;
+    while (pos + 6 <= packBytes) {
+      const uint8_t* p = pack + pos;
+      if (p[0] != 0 || p[1] != 0 || p[2] != 1 || p[3] == 0xB9) break;
+      const int id = p[3];
+      const size_t end = pos + 6 + (p[4] << 8 | p[5]);
+      const int stream = (id & 0xF0) == 0xE0 ? 0 : ((id & 0xE0) == 0xC0 || id == 0xBD) ? 1 : -1;
+      if (stream >= 0 && end <= packBytes) {
+        const uint8_t* stamp = NULL;
+        if (mpeg2) {
+          if ((p[7] & 0x80) != 0) stamp = p + ((p[7] & 0xC0) == 0xC0 ? 14 : 9);
+        } else {
+          size_t h = 6;
+          while (h < end - pos && p[h] == 0xFF) ++h;               // stuffing
+          if (h < end - pos && (p[h] & 0xC0) == 0x40) h += 2;      // decoder buffer size
+          if (h < end - pos && (p[h] & 0xF0) == 0x20) stamp = p + h;
+          if (h < end - pos && (p[h] & 0xF0) == 0x30) stamp = p + h + 5;
+        }
+        if (stamp != NULL) stamps.push_back(StampedPacket{scr, stream, ReadPts(stamp) * 300});
+      }
+      pos = end;
+    }
+  }
+  return stamps;
+}
+
+// Still and slow pictures are small: a multiplexer that sends whatever the
+// video buffer takes runs seconds ahead of the sound, and a player that
+// follows the disc's clock jumps between them. Each packet comes at most
+// the delivery window before its decoding, and neither stream leads the
+// other by more than that window and the half second that a VideoCD takes
+// to carry one large picture.
+struct ScheduleRow {
+  const char* name;
+  int format;
+  const char* video;
+  const char* audio;
+};
+
+class MuxSchedule : public ::testing::TestWithParam<ScheduleRow> {
+protected:
+  void SetUp() override {
+    if (EsFixturePath("x").empty()) GTEST_SKIP() << "QUORBEL_ES_FIXTURES is not set";
+  }
+};
+
+TEST_P(MuxSchedule, NoStreamRunsAheadOfTheOther) {
+  const ScheduleRow& row = GetParam();
+  MuxJob job = Job(row.format, EsFixturePath(row.video), EsFixturePath(row.audio), std::string(row.name) + ".mpg");
+  MuxOutcome outcome;
+  ASSERT_EQ(kMuxResultOk, RunMux(job, &outcome)) << outcome.message;
+  const bool dvd = row.format == kMuxFormatDvd;
+  const Bytes data = ReadBytes(job.output);
+  const std::vector<StampedPacket> stamps = ReadStamps(data, dvd ? 2048 : 2324, row.format != kMuxFormatVcd);
+  ASSERT_TRUE(std::any_of(stamps.begin(), stamps.end(), [](const StampedPacket& p) { return p.stream == 0; }));
+  ASSERT_TRUE(std::any_of(stamps.begin(), stamps.end(), [](const StampedPacket& p) { return p.stream == 1; }));
+  const int64_t kSecond = 27000000;
+  int64_t earliest = 0, lead = 0;
+  int64_t last[2] = {-1, -1};
+  for (const StampedPacket& packet : stamps) {
+    const int64_t ahead = packet.dts - packet.scr;
+    earliest = std::max(earliest, ahead);
+    EXPECT_LE(ahead, kMuxDeliveryWindow) << (packet.stream == 0 ? "video" : "audio") << " at "
+                                         << packet.scr / double(kSecond) << " s";
+    last[packet.stream] = packet.dts;
+    if (last[0] >= 0 && last[1] >= 0) lead = std::max(lead, std::abs(last[0] - last[1]));
+  }
+  EXPECT_LE(lead, kMuxDeliveryWindow + kSecond / 2) << "the largest lead of one stream over the other";
+  RecordProperty("largest_lead_ms", static_cast<int>(lead / 27000));
+  RecordProperty("earliest_delivery_ms", static_cast<int>(earliest / 27000));
+
+  if (!dvd) {
+    // The image builder's scanner takes the CD formats' streams as before.
+    CVcdMessageSink sink;
+    sink.SetLevel(kVcdLevelQuiet);
+    CVcdMpegSource source(&sink, job.output.c_str());
+    ASSERT_EQ(kMpegScanOk, source.Scan(1, 0, job.output.c_str()));
+    EXPECT_EQ(static_cast<int>(data.size() / 2324), source.GetStreamInfo()->packetCount);
+  }
+  EXPECT_EQ("", RunCommand("ffmpeg -nostdin -v error -i '" + job.output + "' -f null - 2>&1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, MuxSchedule,
+    ::testing::Values(ScheduleRow{"vcd_still", kMuxFormatVcd, "vcd-still.m1v", "cd-10s.mp2"},
+                      ScheduleRow{"vcd_busy", kMuxFormatVcd, "vcd-long.m1v", "vcd-long.mp2"},
+                      ScheduleRow{"svcd_still", kMuxFormatSvcd, "svcd-still.m2v", "cd-10s.mp2"},
+                      ScheduleRow{"svcd_busy", kMuxFormatSvcd, "svcd-pal.m2v", "svcd-pal.mp2"},
+                      ScheduleRow{"dvd_still_ntsc", kMuxFormatDvd, "dvd-still-ntsc.m2v", "dvd-10s.ac3"},
+                      ScheduleRow{"dvd_slides", kMuxFormatDvd, "dvd-slides.m2v", "dvd-10s.ac3"},
+                      ScheduleRow{"dvd_busy", kMuxFormatDvd, "dvd-pal.m2v", "dvd.ac3"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(MuxRates, AVideoCdAtTheFullRatesIsReadInRealTime) {
   if (EsFixturePath("x").empty()) GTEST_SKIP() << "QUORBEL_ES_FIXTURES is not set";
   MuxJob job = Job(kMuxFormatVcd, EsFixturePath("vcd-long.m1v"), EsFixturePath("vcd-long.mp2"), "vcd-long.mpg");
@@ -329,15 +437,35 @@ void WriteBurstyVideo(const std::string& path) {
   ASSERT_TRUE(WriteBytes(path, b)) << path;
 }
 
-TEST(MuxRates, AStreamBeyondItsBufferIsWrittenWithItsLatenessReported) {
+// A player's buffer would run dry on such a stream: the run fails, says
+// which unit would be late and by how much, and writes nothing. Within the
+// average rate or not, whether made by hand or by an encoder that let TV
+// snow take what it needed.
+TEST(MuxRates, AUnitThatWouldArriveLateFailsTheRunAndIsNeverWritten) {
   if (EsFixturePath("x").empty()) GTEST_SKIP() << "QUORBEL_ES_FIXTURES is not set";
   WriteBurstyVideo("bursty.m1v");
-  MuxJob job = Job(kMuxFormatVcd, "bursty.m1v", EsFixturePath("vcd-pal.mp2"), "bursty.mpg");
-  MuxOutcome outcome;
-  ASSERT_EQ(kMuxResultOk, RunMux(job, &outcome)) << outcome.message;
-  EXPECT_GT(outcome.worstLateness, 0);
-  EXPECT_LE(outcome.startDelay, 27000000 + 2 * 1080000) << "no more than about a second";
-  EXPECT_FALSE(ReadBytes("bursty.mpg").empty());
+  remove("late.mpg");
+  struct Row {
+    const char* what;
+    int format;
+    std::string video, audio;
+    const char* says;
+  } rows[] = {
+      {"bursty VideoCD", kMuxFormatVcd, "bursty.m1v", EsFixturePath("vcd-pal.mp2"), "VideoCD"},
+      {"snow on a SuperVCD", kMuxFormatSvcd, EsFixturePath("svcd-snow.m2v"), EsFixturePath("svcd-12s.mp2"),
+       "SuperVCD"},
+      {"snow on a DVD", kMuxFormatDvd, EsFixturePath("dvd-snow.m2v"), EsFixturePath("dvd-12s.ac3"), "DVD"},
+  };
+  for (const Row& row : rows) {
+    MuxJob job = Job(row.format, row.video, row.audio, "late.mpg");
+    MuxOutcome outcome;
+    EXPECT_EQ(kMuxResultTooFast, RunMux(job, &outcome)) << row.what << ": " << outcome.message;
+    EXPECT_GT(outcome.worstLateness, 0) << row.what;
+    EXPECT_LE(outcome.startDelay, 27000000 + 2 * 1080000) << row.what << ": no more than about a second";
+    EXPECT_NE(std::string::npos, outcome.message.find("video: the picture shown at ")) << outcome.message;
+    EXPECT_NE(std::string::npos, outcome.message.find(row.says)) << outcome.message;
+    EXPECT_FALSE(FileExists("late.mpg")) << row.what;
+  }
 }
 
 TEST(MuxFailures, EachIsReportedAndLeavesNoOutput) {
@@ -368,6 +496,7 @@ TEST(MuxFailures, EachIsReportedAndLeavesNoOutput) {
       {"AC-3 at 44.1 kHz", 8, dvdVideo, EsFixturePath("dvd-44k.ac3"), "f10.mpg", 0, 0, kMuxResultBadStream,
        "44100"},
       {"E-AC-3", 8, dvdVideo, EsFixturePath("dvd.eac3"), "f11.mpg", 0, 0, kMuxResultBadStream, "E-AC-3"},
+      {"MPEG audio at 44.1 kHz on a DVD", 8, dvdVideo, audio, "f13.mpg", 0, 0, kMuxResultBadStream, "44100"},
       // About 0.83 Mbit/s of video fit into 1800 units (0.72 Mbit/s) with
       // a second to fill the buffers first, not with 224 kbit/s of AC-3
       // beside them.

@@ -364,6 +364,10 @@ TEST(CopyPath, OnlyWhatFitsTheDiscIsCopied) {
       {"an NTSC picture", vcd, 1, "picture"},
       {"a PAL DVD stream", dvd, 7, ""},
       {"a DVD stream above the peak", with(dvd, [](SourceInfo* s) { s->videoBitRate = 15000000; }), 7, "rate"},
+      {"a 720x288 DVD stream", with(dvd, [](SourceInfo* s) { s->height = 288; }), 7, "picture"},
+      {"a 704x288 DVD stream", with(dvd, [](SourceInfo* s) { s->width = 704; s->height = 288; }), 7, "picture"},
+      {"a 352x288 DVD stream", with(dvd, [](SourceInfo* s) { s->width = 352; s->height = 288; }), 7, ""},
+      {"a 704x576 DVD stream", with(dvd, [](SourceInfo* s) { s->width = 704; }), 7, ""},
       {"MPEG audio on an NTSC DVD",
        with(dvd, [](SourceInfo* s) { s->height = 480; s->frameRate = 30000.0 / 1001; s->audio = kAudioMpeg;
                                      s->audioLayer = 2; s->audioBitRate = 224000; }), 6, "AC-3"},
