@@ -260,4 +260,123 @@ TEST_F(CalendarSkinners, CalendarColoursAndMonthButtons)
     EXPECT_EQ(skinner->GetPressed(), SkinMonthCal::kNone);
 }
 
+// A class procedure put under every window of a class made from now on
+// (so under the skinner, which subclasses each one): Wine's picker and
+// calendar tell their parents less than Windows' do, and `after` tells it
+// what Windows' would, once the class's own procedure has run.
+class WindowsLikeClass {
+public:
+    typedef void (*After)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    WindowsLikeClass(const char* className, After after)
+    {
+        after_ = after;
+        HWND probe = CreateWindowExA(0, className, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                     GetModuleHandleA(nullptr), nullptr);
+        own_ = reinterpret_cast<WNDPROC>(
+            SetClassLongPtrA(probe, GCLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Procedure)));
+        probe_ = probe;
+    }
+    ~WindowsLikeClass()
+    {
+        SetClassLongPtrA(probe_, GCLP_WNDPROC, reinterpret_cast<LONG_PTR>(own_));
+        DestroyWindow(probe_);
+    }
+
+private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        const LRESULT result = CallWindowProcA(own_, window, message, wParam, lParam);
+        if (IsWindow(window))
+            after_(window, message, wParam, lParam);
+        return result;
+    }
+    static inline WNDPROC own_ = nullptr;
+    static inline After after_ = nullptr;
+    HWND probe_ = nullptr;
+};
+
+void Notify(HWND window, NMHDR& header, UINT code)
+{
+    header.hwndFrom = window;
+    header.idFrom = UINT_PTR(GetDlgCtrlID(window));
+    header.code = code;
+    SendMessageA(GetParent(window), WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+}
+
+// The up-down of a DTS_UPDOWN picker tells the picker (UDN_DELTAPOS), whose
+// date changes and which tells its parent (DTN_DATETIMECHANGE) from inside:
+// a parent that destroys the picker there leaves the deleted skinner
+// untouched.
+TEST_F(CalendarSkinners, APickerDestroyedOnItsDateChangeLeavesItsSkinnerUntouched)
+{
+    WindowsLikeClass windowsPicker("SysDateTimePick32", [](HWND window, UINT message, WPARAM, LPARAM lParam) {
+        if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == UINT(UDN_DELTAPOS)) {
+            NMDATETIMECHANGE change = {};
+            change.dwFlags = GDT_VALID;
+            SendMessageA(window, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&change.st));
+            Notify(window, change.nmhdr, UINT(DTN_DATETIMECHANGE));
+        }
+    });
+    skintest::TrapFreedBlocksOfSize(sizeof(SkinDateTime));
+    MakeDialog(DTS_UPDOWN);
+    HWND spin = FindWindowExA(picker, nullptr, "msctls_updown32", nullptr);
+    ASSERT_NE(spin, nullptr);
+    int changes = 0;
+    skintest::DialogHook() = [&](HWND, UINT message, WPARAM, LPARAM lParam) {
+        if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->hwndFrom == picker &&
+            reinterpret_cast<const NMHDR*>(lParam)->code == UINT(DTN_DATETIMECHANGE) && !changes++)
+            DestroyWindow(picker);
+    };
+    const int touches = skintest::TouchesOfFreedBlocks();
+    NMUPDOWN delta = {};
+    delta.hdr.hwndFrom = spin;
+    delta.hdr.idFrom = 1000;  // the picker's up-down
+    delta.hdr.code = UINT(UDN_DELTAPOS);
+    delta.iDelta = 1;
+    SendMessageA(picker, WM_NOTIFY, delta.hdr.idFrom, reinterpret_cast<LPARAM>(&delta));
+    guitest::PumpFor(30);
+    skintest::DialogHook() = nullptr;
+    skintest::TrapFreedBlocksOfSize(0);
+    EXPECT_GE(changes, 1);
+    EXPECT_FALSE(IsWindow(picker));
+    EXPECT_EQ(skintest::TouchesOfFreedBlocks(), touches) << "the deleted skinner was used";
+}
+
+// A drag over the calendar's days with the button held changes the
+// selection, which the calendar tells its parent (MCN_SELCHANGE) from the
+// move: a parent that destroys the calendar there leaves the deleted
+// skinner untouched.
+TEST_F(CalendarSkinners, ACalendarDestroyedFromItsDragLeavesItsSkinnerUntouched)
+{
+    WindowsLikeClass windowsCalendar("SysMonthCal32", [](HWND window, UINT message, WPARAM wParam, LPARAM) {
+        if (message == WM_MOUSEMOVE && (wParam & MK_LBUTTON)) {
+            NMSELCHANGE change = {};
+            SendMessageA(window, MCM_GETCURSEL, 0, reinterpret_cast<LPARAM>(&change.stSelStart));
+            change.stSelEnd = change.stSelStart;
+            Notify(window, change.nmhdr, UINT(MCN_SELCHANGE));
+        }
+    });
+    skintest::TrapFreedBlocksOfSize(sizeof(SkinMonthCal));
+    MakeDialog(0);
+    ASSERT_NE(dynamic_cast<SkinMonthCal*>(SkinManager::Instance().FindSkinObject(calendar)), nullptr);
+    RECT r;
+    GetClientRect(calendar, &r);
+    SendMessageA(calendar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.right / 2, r.bottom / 2));
+    int changes = 0;
+    skintest::DialogHook() = [&](HWND, UINT message, WPARAM, LPARAM lParam) {
+        if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->hwndFrom == calendar &&
+            reinterpret_cast<const NMHDR*>(lParam)->code == UINT(MCN_SELCHANGE) && !changes++)
+            DestroyWindow(calendar);
+    };
+    const int touches = skintest::TouchesOfFreedBlocks();
+    SendMessageA(calendar, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(r.right / 2 + 20, r.bottom / 2));
+    ReleaseCapture();
+    guitest::PumpFor(30);
+    skintest::DialogHook() = nullptr;
+    skintest::TrapFreedBlocksOfSize(0);
+    EXPECT_GE(changes, 1);
+    EXPECT_FALSE(IsWindow(calendar));
+    EXPECT_EQ(skintest::TouchesOfFreedBlocks(), touches) << "the deleted skinner was used";
+}
+
 }  // namespace
