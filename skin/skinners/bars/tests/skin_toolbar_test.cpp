@@ -34,6 +34,18 @@ using skintest::CellImage;
 class BarSkinners : public skintest::ControlDialogTest {
 protected:
     void MakeDialog(guitest::DialogTemplate& t) { ASSERT_NE(ControlDialogTest::MakeDialog(t, false), nullptr); }
+    // A dialog with a skinned flat toolbar along its top (id 10), not shown yet.
+    HWND MakeToolbarDialog()
+    {
+        guitest::DialogTemplate t("Toolbar", 0, 0, 200, 80);
+        t.Add("ToolbarWindow32", 10, "", 0, 0, 200, 20,
+              WS_CHILD | WS_VISIBLE | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER | TBSTYLE_FLAT);
+        MakeDialog(t);
+        HWND bar = GetDlgItem(dialog, 10);
+        EXPECT_NE(dynamic_cast<SkinToolBar*>(SkinManager::Instance().FindSkinObject(bar)), nullptr);
+        SendMessageA(bar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+        return bar;
+    }
 };
 
 TEST_F(BarSkinners, ToolbarButtonsInTheirStateImages)
@@ -51,13 +63,7 @@ TEST_F(BarSkinners, ToolbarButtonsInTheirStateImages)
     ASSERT_NE(data, nullptr);
     for (int i = 0; i < 4; ++i)
         data->images[1 + i] = CellImage(i, 13);
-    guitest::DialogTemplate t("Toolbar", 0, 0, 200, 80);
-    t.Add("ToolbarWindow32", 10, "", 0, 0, 200, 20,
-          WS_CHILD | WS_VISIBLE | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER | TBSTYLE_FLAT);
-    MakeDialog(t);
-    HWND bar = GetDlgItem(dialog, 10);
-    ASSERT_NE(dynamic_cast<SkinToolBar*>(SkinManager::Instance().FindSkinObject(bar)), nullptr);
-    SendMessageA(bar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    HWND bar = MakeToolbarDialog();
     TBBUTTON buttons[4] = {};
     const BYTE states[4] = {TBSTATE_ENABLED, TBSTATE_ENABLED | TBSTATE_CHECKED, 0, TBSTATE_ENABLED};
     for (int i = 0; i < 4; ++i) {
@@ -106,13 +112,7 @@ TEST_F(BarSkinners, AToolbarDestroyedFromItsOwnNotificationIsLeftAlone)
     skintest::TrapFreedBlocksOfSize(sizeof(SkinToolBar));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        guitest::DialogTemplate t("Toolbar", 0, 0, 200, 80);
-        t.Add("ToolbarWindow32", 10, "", 0, 0, 200, 20,
-              WS_CHILD | WS_VISIBLE | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER | TBSTYLE_FLAT);
-        MakeDialog(t);
-        HWND bar = GetDlgItem(dialog, 10);
-        ASSERT_NE(dynamic_cast<SkinToolBar*>(SkinManager::Instance().FindSkinObject(bar)), nullptr);
-        SendMessageA(bar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+        HWND bar = MakeToolbarDialog();
         TBBUTTON button = {};
         button.iBitmap = -1;
         button.idCommand = 100;

@@ -113,6 +113,33 @@ protected:
         SendMessageA(picker, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(client.right - 5, client.bottom / 2));
         SendMessageA(picker, WM_LBUTTONUP, 0, MAKELPARAM(client.right - 5, client.bottom / 2));
     }
+    // The dialog made (picker style pickerStyle) with the skinners of
+    // skinnerSize bytes trapped; then provoke makes `control` (the picker
+    // or the calendar) tell its parent `code`, on which the parent destroys
+    // it: the deleted skinner stays untouched.
+    void DestroyedOnItsNotification(DWORD pickerStyle, size_t skinnerSize, const HWND& control, UINT code,
+                                    const std::function<void()>& provoke)
+    {
+        skintest::TrapFreedBlocksOfSize(skinnerSize);
+        MakeDialog(pickerStyle);
+        HWND window = control;
+        ASSERT_NE(SkinManager::Instance().FindSkinObject(window), nullptr);
+        int heard = 0;
+        skintest::DialogHook() = [&](HWND, UINT message, WPARAM, LPARAM lParam) {
+            const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+            if (message == WM_NOTIFY && header->hwndFrom == window && header->code == code && !heard++)
+                DestroyWindow(window);
+        };
+        const int touches = skintest::TouchesOfFreedBlocks();
+        provoke();
+        ReleaseCapture();
+        guitest::PumpFor(30);
+        skintest::DialogHook() = nullptr;
+        skintest::TrapFreedBlocksOfSize(0);
+        EXPECT_GE(heard, 1);
+        EXPECT_FALSE(IsWindow(window));
+        EXPECT_EQ(skintest::TouchesOfFreedBlocks(), touches) << "the deleted skinner was used";
+    }
     HWND picker = nullptr, calendar = nullptr;
 };
 
@@ -317,29 +344,14 @@ TEST_F(CalendarSkinners, APickerDestroyedOnItsDateChangeLeavesItsSkinnerUntouche
             Notify(window, change.nmhdr, UINT(DTN_DATETIMECHANGE));
         }
     });
-    skintest::TrapFreedBlocksOfSize(sizeof(SkinDateTime));
-    MakeDialog(DTS_UPDOWN);
-    HWND spin = FindWindowExA(picker, nullptr, "msctls_updown32", nullptr);
-    ASSERT_NE(spin, nullptr);
-    int changes = 0;
-    skintest::DialogHook() = [&](HWND, UINT message, WPARAM, LPARAM lParam) {
-        if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->hwndFrom == picker &&
-            reinterpret_cast<const NMHDR*>(lParam)->code == UINT(DTN_DATETIMECHANGE) && !changes++)
-            DestroyWindow(picker);
-    };
-    const int touches = skintest::TouchesOfFreedBlocks();
-    NMUPDOWN delta = {};
-    delta.hdr.hwndFrom = spin;
-    delta.hdr.idFrom = 1000;  // the picker's up-down
-    delta.hdr.code = UINT(UDN_DELTAPOS);
-    delta.iDelta = 1;
-    SendMessageA(picker, WM_NOTIFY, delta.hdr.idFrom, reinterpret_cast<LPARAM>(&delta));
-    guitest::PumpFor(30);
-    skintest::DialogHook() = nullptr;
-    skintest::TrapFreedBlocksOfSize(0);
-    EXPECT_GE(changes, 1);
-    EXPECT_FALSE(IsWindow(picker));
-    EXPECT_EQ(skintest::TouchesOfFreedBlocks(), touches) << "the deleted skinner was used";
+    DestroyedOnItsNotification(DTS_UPDOWN, sizeof(SkinDateTime), picker, UINT(DTN_DATETIMECHANGE), [this] {
+        NMUPDOWN delta = {};
+        delta.hdr.hwndFrom = FindWindowExA(picker, nullptr, "msctls_updown32", nullptr);
+        delta.hdr.idFrom = 1000;  // the picker's up-down
+        delta.hdr.code = UINT(UDN_DELTAPOS);
+        delta.iDelta = 1;
+        SendMessageA(picker, WM_NOTIFY, delta.hdr.idFrom, reinterpret_cast<LPARAM>(&delta));
+    });
 }
 
 // A drag over the calendar's days with the button held changes the
@@ -356,27 +368,12 @@ TEST_F(CalendarSkinners, ACalendarDestroyedFromItsDragLeavesItsSkinnerUntouched)
             Notify(window, change.nmhdr, UINT(MCN_SELCHANGE));
         }
     });
-    skintest::TrapFreedBlocksOfSize(sizeof(SkinMonthCal));
-    MakeDialog(0);
-    ASSERT_NE(dynamic_cast<SkinMonthCal*>(SkinManager::Instance().FindSkinObject(calendar)), nullptr);
-    RECT r;
-    GetClientRect(calendar, &r);
-    SendMessageA(calendar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.right / 2, r.bottom / 2));
-    int changes = 0;
-    skintest::DialogHook() = [&](HWND, UINT message, WPARAM, LPARAM lParam) {
-        if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->hwndFrom == calendar &&
-            reinterpret_cast<const NMHDR*>(lParam)->code == UINT(MCN_SELCHANGE) && !changes++)
-            DestroyWindow(calendar);
-    };
-    const int touches = skintest::TouchesOfFreedBlocks();
-    SendMessageA(calendar, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(r.right / 2 + 20, r.bottom / 2));
-    ReleaseCapture();
-    guitest::PumpFor(30);
-    skintest::DialogHook() = nullptr;
-    skintest::TrapFreedBlocksOfSize(0);
-    EXPECT_GE(changes, 1);
-    EXPECT_FALSE(IsWindow(calendar));
-    EXPECT_EQ(skintest::TouchesOfFreedBlocks(), touches) << "the deleted skinner was used";
+    DestroyedOnItsNotification(0, sizeof(SkinMonthCal), calendar, UINT(MCN_SELCHANGE), [this] {
+        RECT r;
+        GetClientRect(calendar, &r);
+        SendMessageA(calendar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.right / 2, r.bottom / 2));
+        SendMessageA(calendar, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(r.right / 2 + 20, r.bottom / 2));
+    });
 }
 
 }  // namespace
