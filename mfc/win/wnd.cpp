@@ -75,7 +75,8 @@ void WindowGone(CWnd* pWnd) {
     if (pThread->m_pActiveWnd == pWnd) pThread->m_pActiveWnd = NULL;
   }
   // A modal loop whose window goes without EndDialog ends, as the system's
-  // dialog box does: cancelled. The thread message wakes a loop that waits.
+  // dialog box does; its result is IDCANCEL, so the caller takes it for a
+  // dialog the user closed. The thread message wakes a loop that waits.
   if ((pWnd->m_nFlags & WF_MODALLOOP) && (pWnd->m_nFlags & WF_CONTINUEMODAL)) {
     pWnd->EndModalLoop(IDCANCEL);
     ::PostThreadMessageA(::GetCurrentThreadId(), WM_NULL, 0, 0);
