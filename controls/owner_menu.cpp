@@ -380,7 +380,13 @@ BOOL COwnerMenu::DestroyMenu() {
 }
 
 void COwnerMenu::SetCheckImages(CImageList* pImages, int nCheckedIndex, int nUncheckedIndex, BOOL bShared) {
-  if (!m_bSharedCheckImages && m_pCheckImages != pImages) delete m_pCheckImages;
+  // The submenus that share the old list take the new one (shared), before
+  // the old one may be freed; one given a list of its own keeps it.
+  CImageList* pOld = m_pCheckImages;
+  for (COwnerMenu* pSub : m_subMenuObjects) {
+    if (pSub->m_pCheckImages == pOld) pSub->SetCheckImages(pImages, nCheckedIndex, nUncheckedIndex, TRUE);
+  }
+  if (!m_bSharedCheckImages && pOld != pImages) delete pOld;
   m_pCheckImages = pImages;
   m_bSharedCheckImages = bShared;
   m_nCheckedImage = nCheckedIndex;

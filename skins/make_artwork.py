@@ -110,13 +110,15 @@ def controls_art():
             frame(c, (1, y + 1, 47, y + 19), ACCENT if state == 3 else DARK)
     # Check boxes (x 48) and radio buttons (x 64), 13 x 13 at y = 16 * state:
     # normal, selected, disabled, grayed normal, grayed selected,
-    # highlighted normal, highlighted selected. The radios stand on the key.
+    # highlighted normal, highlighted selected. Each stands at the left of a
+    # 16 x 13 picture whose rest is the key, so its label keeps a gap.
     for state in range(7):
         y = 16 * state
         box = (236, 236, 236) if state in (2, 3, 4) else (252, 252, 255)
         if state in (5, 6):
             box = (255, 244, 220)
         bevel(c, (48, y, 61, y + 13), box, SHADOW, LIGHT)
+        rect(c, (61, y, 64, y + 13), CLEAR)
         rect(c, (64, y, 80, y + 16), CLEAR)
         with Layer(c, (48, y, 80, y + 16)) as l:
             l.disc(70.5, y + 6.5, 6.5, SHADOW)

@@ -553,6 +553,34 @@ TEST_F(OwnerMenuTest, AFailedLoadLeavesTheMenuAndItsCheckImagesAsTheyWere) {
   EXPECT_EQ(menu.GetSubMenuObject(0)->GetItemCount(), 5);
 }
 
+// New check images reach the submenus (which share the menu's list), also
+// when the menu's old list is freed for them; a submenu given a list of
+// its own keeps it.
+TEST_F(OwnerMenuTest, NewCheckImagesReachTheSubmenus) {
+  CheckImageMenu menu;
+  ASSERT_TRUE(menu.LoadMenu(kMenuResource));
+  ASSERT_EQ(menu.GetSubMenuObjectCount(), 2);  // "File" and "Help"
+  auto checksOf = [](COwnerMenu* sub) { return static_cast<CheckImageMenu*>(sub)->CheckImages(); };
+  auto makeList = [] {
+    CImageList* list = new CImageList;
+    EXPECT_TRUE(list->Create(16, 15, ILC_COLOR24 | ILC_MASK, 2, 0));
+    return list;
+  };
+  CImageList* first = makeList();
+  menu.SetCheckImages(first, 1, 0, FALSE);
+  EXPECT_EQ(checksOf(menu.GetSubMenuObject(0)), first);
+  CImageList own;  // the second submenu's own, shared with it
+  ASSERT_TRUE(own.Create(16, 15, ILC_COLOR24 | ILC_MASK, 2, 0));
+  menu.GetSubMenuObject(1)->SetCheckImages(&own, 1, 0, TRUE);
+  CImageList* second = makeList();  // the first list is freed here
+  menu.SetCheckImages(second, 1, 0, FALSE);
+  EXPECT_EQ(menu.CheckImages(), second);
+  EXPECT_EQ(checksOf(menu.GetSubMenuObject(0)), second);
+  EXPECT_EQ(checksOf(menu.GetSubMenuObject(1)), &own);
+  ASSERT_GT(menu.GetSubMenuObject(0)->GetSubMenuObjectCount(), 0);  // "Recent" below "File"
+  EXPECT_EQ(checksOf(menu.GetSubMenuObject(0)->GetSubMenuObject(0)), second);
+}
+
 TEST_F(OwnerMenuTest, DestroyingThroughThePlainMenuTypeFreesTheRecordsToo) {
   COwnerMenu menu;
   ASSERT_TRUE(menu.LoadMenu(kMenuResource));

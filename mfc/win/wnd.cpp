@@ -74,6 +74,13 @@ void WindowGone(CWnd* pWnd) {
     }
     if (pThread->m_pActiveWnd == pWnd) pThread->m_pActiveWnd = NULL;
   }
+  // A modal loop whose window goes without EndDialog ends, as the system's
+  // dialog box does; its result is IDCANCEL, so the caller takes it for a
+  // dialog the user closed. The thread message wakes a loop that waits.
+  if ((pWnd->m_nFlags & WF_MODALLOOP) && (pWnd->m_nFlags & WF_CONTINUEMODAL)) {
+    pWnd->EndModalLoop(IDCANCEL);
+    ::PostThreadMessageA(::GetCurrentThreadId(), WM_NULL, 0, 0);
+  }
   if (reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(hWnd, GWLP_WNDPROC)) == &AfxWndProc &&
       pWnd->m_pfnSuper != NULL)
     ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(pWnd->m_pfnSuper));
@@ -290,10 +297,13 @@ BOOL CWnd::SubclassDlgItem(UINT nID, CWnd* pParent) {
 
 HWND CWnd::UnsubclassWindow() {
   if (m_hWnd == NULL) return NULL;
+  // Under a later subclass our procedure stays in the chain (as ~CWnd
+  // leaves it): detached, it passes everything on to the saved procedure.
   if (m_pfnSuper != NULL &&
-      reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(m_hWnd, GWLP_WNDPROC)) == &AfxWndProc)
+      reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(m_hWnd, GWLP_WNDPROC)) == &AfxWndProc) {
     ::SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
-  ::RemovePropA(m_hWnd, kSuperProcProp);
+    ::RemovePropA(m_hWnd, kSuperProcProp);
+  }
   m_pfnSuper = NULL;
   return Detach();
 }

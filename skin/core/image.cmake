@@ -27,3 +27,8 @@ quorbel_add_gtest(image_transform_test
 quorbel_add_gtest(image_draw_test WINDOWS_ONLY GUI
   SOURCES ${_img}/tests/image_draw_test.cpp
   LIBS quorbel_skin_image quorbel_gui_test)
+# Tiling a dialog-sized area against drawing one picture of it; asserts
+# only the ratios.
+quorbel_add_gtest(image_tile_bench WINDOWS_ONLY GUI
+  SOURCES ${_img}/tests/image_tile_bench.cpp
+  LIBS quorbel_skin_image quorbel_gui_test LABELS bench)

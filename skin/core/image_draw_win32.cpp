@@ -173,11 +173,10 @@ bool CSkinImage::Draw(HDC dc, int32_t x, int32_t y, int32_t cx, int32_t cy, cons
     if (clip)
         IntersectClipRect(dc, clip->left, clip->top, clip->right, clip->bottom);
 
-    const BITMAPINFO* bmi = static_cast<const BITMAPINFO*>(dib_);
-    const bool keyed = info_.transIndex != -1;
-    const bool blended = keyed || alpha_ || info_.alphaPalette;
+    const bool blended = info_.transIndex != -1 || alpha_ || info_.alphaPalette;
     if (!blended && cx == w && cy == h) {
-        SetDIBitsToDevice(dc, x, y, DWORD(w), DWORD(h), 0, 0, 0, UINT(h), info_.image, bmi, DIB_RGB_COLORS);
+        SetDIBitsToDevice(dc, x, y, DWORD(w), DWORD(h), 0, 0, 0, UINT(h), info_.image,
+                          static_cast<const BITMAPINFO*>(dib_), DIB_RGB_COLORS);
         return true;
     }
 
@@ -189,11 +188,6 @@ bool CSkinImage::Draw(HDC dc, int32_t x, int32_t y, int32_t cx, int32_t cy, cons
     if (!IntersectRect(&visible, &dest, &box))
         return true;
     const int32_t vw = visible.right - visible.left, vh = visible.bottom - visible.top;
-    SectionDC section(dc, vw, vh);
-    if (!section.Ok())
-        return true;
-    if (blended)
-        BitBlt(section.Dc(), 0, 0, vw, vh, dc, visible.left, visible.top, SRCCOPY);
 
     // Source column of every visible column, source row (from the image's
     // bottom) of every visible row; nearest neighbour when scaled.
@@ -210,6 +204,22 @@ bool CSkinImage::Draw(HDC dc, int32_t x, int32_t y, int32_t cx, int32_t cy, cons
         int32_t sy = natural ? h - 1 - dy : h - int32_t(std::ceil(float(dy + 1) * fy));
         srcY[size_t(j)] = sy < 0 ? 0 : sy >= h ? h - 1 : sy;
     }
+    Compose(dc, visible, srcX, srcY);
+    return true;
+}
+
+void CSkinImage::Compose(HDC dc, const RECT& visible, const std::vector<int32_t>& srcX,
+                         const std::vector<int32_t>& srcY) const
+{
+    const int32_t vw = visible.right - visible.left, vh = visible.bottom - visible.top;
+    const int32_t w = head_.biWidth;
+    SectionDC section(dc, vw, vh);
+    if (!section.Ok())
+        return;
+    const bool keyed = info_.transIndex != -1;
+    const bool blended = keyed || alpha_ || info_.alphaPalette;
+    if (blended)
+        BitBlt(section.Dc(), 0, 0, vw, vh, dc, visible.left, visible.top, SRCCOPY);
 
     const SkinRgbQuad* palette = GetPalette();
     const SkinRgbQuad key = GetTransColor();
@@ -263,7 +273,6 @@ bool CSkinImage::Draw(HDC dc, int32_t x, int32_t y, int32_t cx, int32_t cy, cons
     }
     SetDIBitsToDevice(dc, visible.left, visible.top, DWORD(vw), DWORD(vh), 0, 0, 0, UINT(vh),
                       section.Bits(), section.Info(), DIB_RGB_COLORS);
-    return true;
 }
 
 bool CSkinImage::StretchOpaque(HDC dc, int32_t x, int32_t y, int32_t cx, int32_t cy)
@@ -337,12 +346,38 @@ bool CSkinImage::Tile(HDC dc, const RECT* rect)
     const int32_t w = head_.biWidth, h = head_.biHeight;
     if (rect->right <= rect->left || rect->bottom <= rect->top)
         return false;
-    for (int32_t ty = rect->top; ty < rect->bottom; ty += h) {
-        for (int32_t tx = rect->left; tx < rect->right; tx += w) {
-            RECT tile = {tx, ty, tx + w, ty + h}, part;
-            IntersectRect(&part, &tile, rect);
-            Draw(dc, tx, ty, -1, -1, &part);
-        }
-    }
+    if (info_.transIndex == -1 && !alpha_ && !info_.alphaPalette && FillWithPattern(dc, *rect))
+        return true;
+    // With a key or alpha each pixel meets its own background: the whole
+    // of the rectangle the DC shows in one pass, each pixel taking the
+    // pixel of the tile it falls in, so the cost is that of one picture of
+    // the rectangle's size however small the tiles.
+    RECT box, visible;
+    if (GetClipBox(dc, &box) == ERROR || !IntersectRect(&visible, rect, &box))
+        return true;
+    const int32_t vw = visible.right - visible.left, vh = visible.bottom - visible.top;
+    std::vector<int32_t> srcX(static_cast<size_t>(vw)), srcY(static_cast<size_t>(vh));
+    for (int32_t i = 0; i < vw; ++i)
+        srcX[size_t(i)] = (visible.left + i - rect->left) % w;
+    for (int32_t j = 0; j < vh; ++j)
+        srcY[size_t(j)] = h - 1 - (visible.top + j - rect->top) % h;
+    Compose(dc, visible, srcX, srcY);
+    return true;
+}
+
+bool CSkinImage::FillWithPattern(HDC dc, const RECT& rect) const
+{
+    // The DIB block is a packed DIB: the brush repeats the image, its
+    // first tile at the rectangle's corner (the origin is in device units).
+    HBRUSH brush = CreateDIBPatternBrushPt(dib_, DIB_RGB_COLORS);
+    if (!brush)
+        return false;
+    POINT corner = {rect.left, rect.top};
+    LPtoDP(dc, &corner, 1);
+    POINT saved = {};
+    SetBrushOrgEx(dc, corner.x, corner.y, &saved);
+    FillRect(dc, &rect, brush);
+    SetBrushOrgEx(dc, saved.x, saved.y, nullptr);
+    DeleteObject(brush);
     return true;
 }

@@ -451,7 +451,7 @@ void SkinDataObject::ResolvePart(SkinPackage& package, const SkinImageRef& ref, 
     ReleasePart(part);
     SkinColor key = 0xFF00FF;
     bool transparent = false;
-    if (auto* app = dynamic_cast<SkinFileInfo*>(package.FindObjectByType(kSkinApplication))) {
+    if (SkinFileInfo* app = package.Application()) {
         key = app->keyColor;
         transparent = app->useTransparentColor != 0;
     }

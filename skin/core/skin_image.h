@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "skin/core/image_stream.h"
 
@@ -207,6 +208,15 @@ private:
     // Whether the image draws into dc at all; a negative cx or cy becomes
     // the image's own width or height.
     bool DrawableSize(HDC dc, int32_t& cx, int32_t& cy) const;
+    // Paints `visible` (logical coordinates, inside the DC's clip box) in
+    // one pass: pixel (i, j) of it takes the image's pixel at column
+    // srcX[i] and row srcY[j] (counted from the bottom), with the key
+    // colour and the alpha as Draw treats them.
+    void Compose(HDC dc, const RECT& visible, const std::vector<int32_t>& srcX,
+                 const std::vector<int32_t>& srcY) const;
+    // Tiles an opaque image over rect with one pattern brush; false when
+    // no brush could be made.
+    bool FillWithPattern(HDC dc, const RECT& rect) const;
 #endif
     void Init(uint32_t formatType);
     bool IsPaletteImage() const { return dib_ && head_.biBitCount < 24; }

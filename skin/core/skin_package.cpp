@@ -134,13 +134,17 @@ int SkinPackage::ReadUnlocked(SkinMemoryStream& stream)
 
 void SkinPackage::StoreObject(std::unique_ptr<SkinDataObject> object)
 {
+    ForgetApplication();
     std::string key(object->GetName());
+    namesByType_[object->GetType()].insert(key);
     auto it = objects_.find(key);
     if (it != objects_.end()) {
         // The later object wins; the colour table must not point at the
-        // one it replaces.
+        // one it replaces, nor its type's names at its name.
         if (colorTable_ == dynamic_cast<SkinSysColorTable*>(it->second.get()))
             colorTable_ = nullptr;
+        if (it->second->GetType() != object->GetType())
+            namesByType_[it->second->GetType()].erase(key);
         it->second = std::move(object);
     } else {
         it = objects_.emplace(key, std::move(object)).first;
@@ -152,6 +156,7 @@ void SkinPackage::StoreObject(std::unique_ptr<SkinDataObject> object)
 int SkinPackage::ResolveAll()
 {
     std::lock_guard<std::recursive_mutex> guard(lock_);
+    ForgetApplication();  // children may have come since
     for (auto& entry : objects_)
         entry.second->ReleaseGdi();
     resources_.Clear();
@@ -214,15 +219,27 @@ SkinDataObject* SkinPackage::FindObjectByType(uint32_t type)
     if (const char* typeName = ::GetSkinTypeName(type))
         if (SkinDataObject* found = FindObjectUnlocked(typeName))
             return found;
-    for (auto& entry : objects_)
-        if (entry.second->GetType() == type)
-            return entry.second.get();
-    return nullptr;
+    auto names = namesByType_.find(type);
+    if (names == namesByType_.end() || names->second.empty())
+        return nullptr;
+    return objects_.find(*names->second.begin())->second.get();
+}
+
+SkinFileInfo* SkinPackage::Application()
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (!applicationKnown_) {
+        application_ = dynamic_cast<SkinFileInfo*>(FindObjectByType(kSkinApplication));
+        applicationKnown_ = true;
+    }
+    return application_;
 }
 
 void SkinPackage::ClearUnlocked()
 {
     objects_.clear();
+    namesByType_.clear();
+    ForgetApplication();
     images_.clear();
     sounds_.clear();
     resources_.Clear();

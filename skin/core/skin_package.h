@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "skin/core/skin_data.h"
@@ -16,6 +17,7 @@
 #include "skin/core/skin_stream.h"
 
 class CSkinImage;
+class SkinFileInfo;
 class SkinImageObject;
 class SkinSysColorTable;
 
@@ -61,6 +63,10 @@ public:
     // FindObject (the type's name) first, else the first top-level object
     // of the type in name order. 24 is looked up as 23.
     SkinDataObject* FindObjectByType(uint32_t type);
+    // The Application object (what FindObjectByType (25) finds, when it is
+    // one), or null. Every part Resolve cuts asks for its key colour: it
+    // is looked up once, and again only after the objects change.
+    SkinFileInfo* Application();
     // Empties the package; the version goes back to 1.16 (also the
     // process-wide one).
     void Clear();
@@ -100,11 +106,18 @@ private:
     void ClearUnlocked();
     void StoreObject(std::unique_ptr<SkinDataObject> object);
     SkinDataObject* FindObjectUnlocked(const char* name);
+    // Forgets the Application object found (the objects changed).
+    void ForgetApplication() { applicationKnown_ = false; }
 
     ObjectMap objects_;                       // top-level objects by NAME
     ObjectMap images_;                        // Image objects by NAME
     ObjectMap sounds_;                        // Voice objects by NAME
     SkinSysColorTable* colorTable_ = nullptr; // last type-44 object kept
+    // The top-level objects' names by type, in name order (the lookup by
+    // type without a walk over every object).
+    std::map<uint32_t, std::set<std::string>> namesByType_;
+    SkinFileInfo* application_ = nullptr;     // what Application() found
+    bool applicationKnown_ = false;           // application_ is current
     uint8_t header_[kHeaderSize] = {};        // copy of the stream header
     uint8_t major_ = kMajorVersion;           // version of the loaded stream
     uint8_t minor_ = kMinorVersion;

@@ -54,7 +54,7 @@ SkinDataObject* SkinWindowObject::BindSkinData(SkinDataObject* object)
 {
     SkinDataObject* previous = SetSkinData(object);
     const SkinManager::PinnedSkin skin;
-    if (auto* app = dynamic_cast<SkinFileInfo*>(skin->FindObjectByType(kSkinApplication))) {
+    if (SkinFileInfo* app = skin->Application()) {
         keyColor_ = app->keyColor;
         transparent_ = app->useTransparentColor != 0;
     } else {

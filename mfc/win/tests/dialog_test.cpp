@@ -37,6 +37,7 @@ public:
   int choice = 1;
   int initCalls = 0;
   bool endInInit = false;
+  bool destroyInInit = false;
   CEdit nameEdit;
 
   BOOL OnInitDialog() override {
@@ -47,6 +48,7 @@ public:
     combo->AddString("two");
     CDialog::OnInitDialog();  // members to controls
     if (endInInit) EndDialog(55);
+    if (destroyInInit) DestroyWindow();
     return TRUE;
   }
   void DoDataExchange(CDataExchange* pDX) override {
@@ -105,6 +107,50 @@ TEST_F(DialogTest, WithoutATemplateDoModalFails) {
   EXPECT_EQ(dlg.DoModal(), -1);
   CDialog missing(4711);
   EXPECT_EQ(missing.DoModal(), -1);
+}
+
+// A modal dialog whose window goes without EndDialog (destroyed itself, or
+// with its owner) ends its loop as the system's dialog box does: cancelled,
+// or with the result EndDialog gave first; one destroyed before its loop
+// could start was never made (-1). The watchdog's 999 means the loop ran on.
+TEST_F(DialogTest, AModalDialogWhoseWindowGoesEndsItsLoop) {
+  enum How { kItself, kItsOwner, kAfterEndDialog, kInInitialisation };
+  const struct Case {
+    const char* name;
+    How how;
+    INT_PTR result;
+  } cases[] = {
+      {"destroyed itself", kItself, IDCANCEL},
+      {"its owner destroyed", kItsOwner, IDCANCEL},
+      {"destroyed after EndDialog", kAfterEndDialog, 42},
+      {"destroyed while it initialises", kInInitialisation, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND owner = guitest::CreateTestWindow("owner", 10, 10, 200, 100);
+    guitest::DialogTemplate t = DataTemplate("Going dialog");
+    DataDialog dlg;
+    dlg.destroyInInit = c.how == kInInitialisation;
+    dlg.InitModalIndirect(t.Get(), CWnd::FromHandle(owner));
+    guitest::RunLater(50, [&] {
+      HWND hDlg = guitest::FindTopWindow("Going dialog");
+      if (c.how == kItsOwner) {
+        ::DestroyWindow(owner);
+        return;
+      }
+      if (c.how == kAfterEndDialog) dlg.EndDialog(42);
+      ::DestroyWindow(hDlg);
+    });
+    guitest::RunLater(3000, [&] { dlg.EndDialog(999); });
+    EXPECT_EQ(dlg.DoModal(), c.result);
+    EXPECT_EQ(dlg.m_hWnd, (HWND)NULL);
+    EXPECT_EQ(guitest::FindTopWindow("Going dialog"), (HWND)NULL);
+    guitest::CancelPending();
+    if (::IsWindow(owner)) {
+      EXPECT_TRUE(guitest::IsEnabled(owner));
+      ::DestroyWindow(owner);
+    }
+  }
 }
 
 TEST_F(DialogTest, TheOwnerIsDisabledWhileTheDialogRuns) {

@@ -100,6 +100,38 @@ TEST_F(WndTest, SubclassingMakesThePermanentObjectAndKeepsTheControlWorking) {
   EXPECT_EQ(guitest::GetText(hEdit), "AGAIN");
 }
 
+// A subclass another module put over ours, which calls the procedure it
+// replaced for everything.
+WNDPROC g_underLater = NULL;
+int g_laterMessages = 0;
+LRESULT CALLBACK LaterSubclass(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  ++g_laterMessages;
+  return ::CallWindowProcA(g_underLater, hWnd, message, wParam, lParam);
+}
+
+// Giving the window back while a later subclass lies over ours leaves our
+// procedure in the chain, passing everything on to the control's own.
+TEST_F(WndTest, UnsubclassingUnderALaterSubclassKeepsTheControlsOwnProcedure) {
+  HWND hEdit = MakeEdit(104);
+  CountingEdit edit;
+  ASSERT_TRUE(edit.SubclassWindow(hEdit));
+  g_laterMessages = 0;
+  g_underLater = reinterpret_cast<WNDPROC>(
+      ::SetWindowLongPtrA(hEdit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LaterSubclass)));
+  EXPECT_EQ(edit.UnsubclassWindow(), hEdit);
+  EXPECT_EQ(CWnd::FromHandlePermanent(hEdit), nullptr);
+  ::SetWindowTextA(hEdit, "again");
+  EXPECT_EQ(edit.setTexts, 0);  // no longer ours
+  EXPECT_EQ(guitest::GetText(hEdit), "AGAIN");  // the control's own procedure ran
+  ::SendMessageA(hEdit, EM_SETLIMITTEXT, 7, 0);
+  EXPECT_EQ(::SendMessageA(hEdit, EM_GETLIMITTEXT, 0, 0), 7);
+  EXPECT_GT(g_laterMessages, 0);
+  // The later subclass taken off again: the control still works.
+  ::SetWindowLongPtrA(hEdit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_underLater));
+  ::SetWindowTextA(hEdit, "last");
+  EXPECT_EQ(guitest::GetText(hEdit), "LAST");
+}
+
 TEST_F(WndTest, SubclassDlgItemFindsTheChildById) {
   MakeEdit(102);
   CountingEdit edit;

@@ -234,6 +234,67 @@ TEST(SkinImageDraw, TileCutsTheLastRowAndColumn)
     EXPECT_COLOR(canvas, 0, 0, kBackground);
 }
 
+// Tiles at every depth, with a key colour and without, into a DC that has
+// a clip region of its own and an origin moved: each tile's key pixel shows
+// the background, the clip region is honoured and kept, and the tiles start
+// at the rectangle's corner in logical coordinates.
+TEST(SkinImageDraw, TilesHonourTheKeyTheClipAndTheOrigin)
+{
+    for (bool keyed : {true, false}) {
+        for (uint32_t bpp : {1u, 4u, 8u, 24u}) {
+            SCOPED_TRACE(bpp);
+            SCOPED_TRACE(keyed ? "keyed" : "opaque");
+            CSkinImage img(3, 2, bpp);  // top row red, bottom row blue, the top-left pixel the key
+            if (bpp < 24) {
+                img.SetPaletteColor(0, 255, 0, 0);
+                img.SetPaletteColor(1, 0, 0, 255);
+            }
+            for (int x = 0; x < 3; ++x) {
+                img.SetPixelColor(x, 1, Q(kRed));
+                img.SetPixelColor(x, 0, Q(kBlue));
+            }
+            if (bpp == 24) {
+                img.SetPixelColor(0, 1, Q(kMagenta));
+                if (keyed) {
+                    img.SetTransIndex(0);
+                    img.SetTransColor(Q(kMagenta));
+                }
+            } else {
+                img.SetPixelIndex(0, 1, 1);  // blue, made the key
+                if (keyed)
+                    img.SetTransIndex(1);
+            }
+            const COLORREF key = !keyed ? (bpp == 24 ? kMagenta : kBlue) : kBackground;
+            const COLORREF bottom = bpp == 24 || !keyed ? kBlue : kBackground;  // a palette key hides every blue
+            Canvas canvas(20, 12);
+            HRGN clip = CreateRectRgn(0, 0, 16, 12);  // device coordinates
+            SelectClipRgn(canvas.dc(), clip);
+            SetViewportOrgEx(canvas.dc(), 2, 1, nullptr);
+            RECT r = {0, 0, 20, 9};  // logical: device 2..22 x 1..10, the last row of tiles cut
+            ASSERT_TRUE(img.Tile(canvas.dc(), &r));
+            SetViewportOrgEx(canvas.dc(), 0, 0, nullptr);
+            EXPECT_COLOR(canvas, 2, 1, key);           // the key of the first tile
+            EXPECT_COLOR(canvas, 3, 1, kRed);
+            EXPECT_COLOR(canvas, 2, 2, bottom);
+            EXPECT_COLOR(canvas, 5, 1, key);           // the key of the second tile
+            EXPECT_COLOR(canvas, 5, 3, key);           // and of the one below it
+            EXPECT_COLOR(canvas, 6, 3, kRed);
+            EXPECT_COLOR(canvas, 7, 4, bottom);
+            EXPECT_COLOR(canvas, 15, 9, kRed);         // the cut last row keeps its top
+            EXPECT_COLOR(canvas, 15, 10, kBackground); // below the rectangle
+            EXPECT_COLOR(canvas, 16, 5, kBackground);  // right of the clip
+            EXPECT_COLOR(canvas, 1, 5, kBackground);   // left of the rectangle
+            // The DC's own clip region is as it was.
+            HRGN now = CreateRectRgn(0, 0, 0, 0);
+            ASSERT_EQ(GetClipRgn(canvas.dc(), now), 1);
+            EXPECT_TRUE(EqualRgn(now, clip));
+            DeleteObject(now);
+            SelectClipRgn(canvas.dc(), nullptr);
+            DeleteObject(clip);
+        }
+    }
+}
+
 TEST(SkinImageBitmap, MakeBitmapAndBack)
 {
     for (uint32_t bpp : {8u, 24u}) {

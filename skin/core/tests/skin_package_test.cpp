@@ -145,12 +145,34 @@ TEST(SkinPackage, LaterObjectOfTheSameNameWinsAndTheColourTableDoesNotDangle)
     ASSERT_EQ(package.Objects().size(), 1u);
     EXPECT_EQ(package.FindObject("Same")->GetType(), uint32_t(kSkinButton));
     EXPECT_EQ(package.GetColorTable(), nullptr);
+    // By type the replaced object is gone too.
+    EXPECT_EQ(package.FindObjectByType(kSkinSysColorTable), nullptr);
+    EXPECT_EQ(package.FindObjectByType(kSkinButton), package.FindObject("Same"));
 
     // The other way round the table is the object and the colour table.
     Bytes c;
     c.Header(1, 16, 2).Raw(bt.data(), bt.size()).Raw(t.data(), t.size()).U32(0).U32(0);
     ASSERT_EQ(ReadPlain(package, c.data), 1);
     EXPECT_EQ(package.GetColorTable(), package.FindObject("Same"));
+}
+
+// The Application object gives every part its key colour: found once,
+// and found anew when the objects change.
+TEST(SkinPackage, TheApplicationObjectFollowsTheObjects)
+{
+    SkinPackage package;
+    package.AddObject(Named<SkinButtonData>("Button"));
+    EXPECT_EQ(package.Application(), nullptr);
+    auto application = Named<SkinFileInfo>("Settings");  // found by its type
+    SkinFileInfo* added = application.get();
+    package.AddObject(std::move(application));
+    EXPECT_EQ(package.Application(), added);
+    // An object named after the type comes first, whatever its type.
+    package.AddObject(Named<SkinButtonData>("Application"));
+    EXPECT_EQ(package.Application(), nullptr);
+    package.Clear();
+    EXPECT_EQ(package.Application(), nullptr);
+    EXPECT_EQ(package.FindObjectByType(kSkinButton), nullptr);
 }
 
 TEST(SkinPackage, HeaderFailures)

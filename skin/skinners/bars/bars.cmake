@@ -22,4 +22,6 @@ endif()
 
 if(QUORBEL_WINDOWS AND QUORBEL_SKINC)
   quorbel_add_skinner_gui_tests(skin_tab_test skin_toolbar_test)
+  # The toolbar skinner must not touch itself once deleted.
+  target_sources(skin_toolbar_test PRIVATE ${_sk}/tests/freed_object_trap.cpp)
 endif()

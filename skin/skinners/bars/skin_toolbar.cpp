@@ -237,11 +237,17 @@ LRESULT SkinToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return DefWindowProcA(window_, message, wParam, lParam);
     switch (message) {
     case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(window_, &ps);
         // The control paints first (its state, its button layout), then
-        // the skin's picture goes over it.
+        // the skin's picture goes over it. Its custom draw tells the
+        // parent, which may destroy it or take the skin off meanwhile.
+        HWND window = window_;
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(window, &ps);
         CallPrevious(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+        if (!StillSkinnedBy(window, this)) {
+            EndPaint(window, &ps);
+            return 0;
+        }
         RECT client;
         GetClientRect(window_, &client);
         if (dc && Width(client) > 0 && Height(client) > 0) {
@@ -258,14 +264,21 @@ LRESULT SkinToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return result;
     }
     case WM_MOUSEMOVE: {
+        // The control tells its parent of the hot button (TBN_HOTITEMCHANGE).
+        HWND window = window_;
         const LRESULT result = CallPrevious(message, wParam, lParam);
-        if (window_)
+        if (StillSkinnedBy(window, this))
             OnMouseMove(lParam);
         return result;
     }
     case WM_LBUTTONDOWN: {
+        // The control tells its parent of the press (NM_LDOWN, and
+        // TBN_DROPDOWN for a drop-down button).
         HideTooltip();
+        HWND window = window_;
         const LRESULT result = CallPrevious(message, wParam, lParam);
+        if (!StillSkinnedBy(window, this))
+            return result;
         POINT p = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         const int index = int(SendMessageA(window_, TB_HITTEST, 0, reinterpret_cast<LPARAM>(&p)));
         RECT r;

@@ -359,6 +359,9 @@ void SkinAnimate::PlaybackLoop()
 
 void SkinAnimate::PaintFrame(int n, HDC hdc)
 {
+    // The playback thread paints too: the skin is pinned before the bound
+    // object is read, so another skin installed meanwhile frees neither.
+    const SkinManager::Pin pin;
     RECT client;
     GetClientRect(window_, &client);
     if (client.right <= 0 || client.bottom <= 0)

@@ -305,6 +305,9 @@ void SkinCheckBase::Draw(HDC hdc)
     if (hasBox) {
         SkinMemDC memory(hdc, boxWidth, boxHeight);
         const RECT local = {0, 0, boxWidth, boxHeight};
+        // The box's key-coloured pixels are not drawn: they keep the key
+        // laid under them, so the copy below leaves them out too.
+        SkinGdiUtil::FillSolidRect(memory, local, keyColor_);
         SkinGdiUtil::DrawImageRef(memory, local, boxImage, keyColor_, TRUE);
         SkinGdiUtil::TransparentStretchBlit(hdc, boxRect.left, boxRect.top, boxWidth, boxHeight, memory, 0, 0,
                                             boxWidth, boxHeight, keyColor_);

@@ -97,8 +97,9 @@ LRESULT SkinMonthCal::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         ApplyColors();
         return 1;
     case WM_SIZE: {
+        HWND window = window_;
         const LRESULT result = SkinWindowBase::WindowProc(message, wParam, lParam);
-        if (window_)
+        if (StillSkinnedBy(window, this))
             FindButtons();
         return result;
     }
@@ -109,8 +110,11 @@ LRESULT SkinMonthCal::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         pressed_ = kNone;
         return SkinWindowBase::WindowProc(message, wParam, lParam);
     case WM_MOUSEMOVE: {
+        // A drag over the days changes the selection, which the control
+        // tells its parent (MCN_SELCHANGE): the parent may destroy it there.
+        HWND window = window_;
         const LRESULT result = SkinWindowBase::WindowProc(message, wParam, lParam);
-        if ((wParam & MK_LBUTTON) && window_) {
+        if ((wParam & MK_LBUTTON) && StillSkinnedBy(window, this)) {
             const int under = ButtonAt(lParam);
             if (under != pressed_) {
                 pressed_ = under;

@@ -550,8 +550,12 @@ SkinScrollableBase::SkinScrollableBase(SkinWindowObject* parent, uint32_t kind) 
 
 bool SkinScrollableBase::NeedsResync()
 {
+    // Only the code trampolines of NT 4, 2000 and XP bring a control's own
+    // scroll calls to the skinned bars: 98 and ME rewrite imports, which
+    // the system's controls do not go through, and other systems get no
+    // redirection at all.
     const int os = SkinGdiUtil::GetOsClass();
-    return os == 3 || os == 4;
+    return os < 5 || os > 7;
 }
 
 SkinDataObject* SkinScrollableBase::BindSkinData(SkinDataObject* object)
@@ -609,25 +613,31 @@ void SkinScrollableBase::ResyncScrollBar(int bar)
 {
     SCROLLINFO own = {};
     own.cbSize = sizeof own;
-    own.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS;
+    own.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
     if (!::GetScrollInfo(window_, bar, &own))
         return;
     SCROLLINFO skinned = {};
     skinned.cbSize = sizeof skinned;
     skinned.fMask = own.fMask;
     g_scrollBarHooks->getScrollInfo(window_, bar, &skinned);
-    if (own.nMin == skinned.nMin && own.nMax == skinned.nMax) {
+    // The bar's style bit says whether it shows: only a bar that shows is
+    // repainted, by itself (the control's content is not painted again);
+    // a control that keeps its bar shown when it cannot scroll (an edit
+    // does) keeps the skinned bar shown too.
+    const BOOL shown = (GetWindowLongA(window_, GWL_STYLE) & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL)) != 0;
+    if (own.nMin == skinned.nMin && own.nMax == skinned.nMax && own.nPage == skinned.nPage) {
         if (own.nPos != skinned.nPos) {
             SCROLLINFO pos = {};
             pos.cbSize = sizeof pos;
             pos.fMask = SIF_POS;
             pos.nPos = own.nPos;
-            g_scrollBarHooks->setScrollInfo(window_, bar, &pos, FALSE);
+            g_scrollBarHooks->setScrollInfo(window_, bar, &pos, shown);
         }
-    } else {
-        own.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-        g_scrollBarHooks->setScrollInfo(window_, bar, &own, FALSE);
+        return;
     }
+    if (shown)
+        own.fMask |= SIF_DISABLENOSCROLL;
+    g_scrollBarHooks->setScrollInfo(window_, bar, &own, shown);
 }
 
 void SkinScrollableBase::ResyncScrollBars()
@@ -636,7 +646,6 @@ void SkinScrollableBase::ResyncScrollBars()
         return;
     ResyncScrollBar(SB_HORZ);
     ResyncScrollBar(SB_VERT);
-    RedrawWindow(window_, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
 SIZE SkinScrollableBase::BorderWidths() const
@@ -749,8 +758,6 @@ void SkinScrollableBase::ResyncAfter(UINT message, WPARAM wParam, LPARAM lParam)
         return;
     if (ChangesContent(message, wParam, lParam))
         PostMessageA(window_, kSkinMsgResyncScrollBars, 0, 0);
-    if (message == WM_HSCROLL || message == WM_VSCROLL || message == WM_MOUSEWHEEL) {
+    if (message == WM_HSCROLL || message == WM_VSCROLL || message == WM_MOUSEWHEEL)
         ResyncScrollBar(message == WM_HSCROLL ? SB_HORZ : SB_VERT);
-        RedrawWindow(window_, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
-    }
 }

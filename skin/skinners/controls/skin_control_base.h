@@ -13,7 +13,8 @@
 //
 // SkinScrollableBase: controls that paint their own content (edit, list
 // box, list and tree views, IP address): skinned scroll bars, a skinned
-// border, and on Windows 98 / ME the resynchronisation of the bars.
+// border, and, where the scroll-bar redirection misses the control's own
+// calls, the resynchronisation of the bars.
 // Windows only.
 #ifndef QUORBEL_SKIN_SKINNERS_SKIN_CONTROL_BASE_H
 #define QUORBEL_SKIN_SKINNERS_SKIN_CONTROL_BASE_H
@@ -183,22 +184,23 @@ public:
 
 protected:
     // Whether the control's content (and so its scroll bars) may have
-    // moved by this message; such messages are followed by 6042 on
-    // Windows 98 and ME.
+    // moved by this message; such messages are followed by 6042 where the
+    // bars are resynchronised.
     virtual bool ChangesContent(UINT message, WPARAM wParam, LPARAM lParam) { return false; }
-    // Windows 98 / ME, after the control processed a message: 6042 after
-    // content changes, the bar reloaded after scrolling.
+    // Where the bars are resynchronised, after the control processed a
+    // message: 6042 after content changes, the bar reloaded after scrolling.
     void ResyncAfter(UINT message, WPARAM wParam, LPARAM lParam);
     // 6029: the control's bars become skinned bars of the skin's ScrollBar
     // object.
     void SkinScrollBars();
     // Sizes of the ScrollBar object applied to both bars.
     void ApplyScrollBarSizes();
-    // 6042 (Windows 98 / ME): the skinned bars take the control's own
-    // scroll information over.
+    // 6042: the skinned bars take the control's own scroll information
+    // over, each repainted where it changed.
     void ResyncScrollBars();
     void ResyncScrollBar(int bar);
-    // Windows 98 and ME keep the system's scroll information apart.
+    // Whether the system's scroll information stays apart from the skinned
+    // bars: only NT 4, 2000 and XP's code trampolines bring it there.
     static bool NeedsResync();
 
     bool scrollBarsSkinned_ = false;  // 6029 handled with a ScrollBar object

@@ -233,10 +233,13 @@ LRESULT SkinDateTime::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         DrawBorder();
         return 0;
     case WM_NOTIFY: {
+        // The spin's UDN_DELTAPOS changes the date, which the control tells
+        // its parent (DTN_DATETIMECHANGE): the parent may destroy it there.
+        HWND window = window_;
+        const bool fromSpin = lParam && reinterpret_cast<const NMHDR*>(lParam)->idFrom == kSpinId;
         const LRESULT result = SkinWindowBase::WindowProc(message, wParam, lParam);
-        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-        if (header && header->idFrom == kSpinId && window_)
-            InvalidateRect(window_, nullptr, FALSE);
+        if (fromSpin && StillSkinnedBy(window, this))
+            InvalidateRect(window, nullptr, FALSE);
         return result;
     }
     case DTM_GETMONTHCAL:

@@ -91,6 +91,11 @@ bool SkinEdit::ChangesContent(UINT message, WPARAM wParam, LPARAM)
     case WM_KEYUP:
         return IsCaretKey(wParam);
     case WM_SETTEXT:
+    case EM_REPLACESEL:
+    case EM_SETSEL:
+    case EM_SCROLLCARET:
+    case EM_LINESCROLL:
+    case EM_SCROLL:
     case WM_CHAR:
     case WM_LBUTTONDBLCLK:
     case WM_CUT:

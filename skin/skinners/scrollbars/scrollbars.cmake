@@ -17,4 +17,6 @@ endif()
 
 if(QUORBEL_WINDOWS AND QUORBEL_SKINC)
   quorbel_add_skinner_gui_tests(skin_scrollbar_test skin_redirect_test)
+  # Bar states must not be used once given back.
+  target_sources(skin_scrollbar_test PRIVATE ${_sk}/tests/freed_object_trap.cpp)
 endif()

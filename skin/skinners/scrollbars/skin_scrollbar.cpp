@@ -3,10 +3,13 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
-#include <set>
+#include <utility>
+#include <vector>
 
 #include "skin/core/skin_data_classes.h"
 #include "skin/core/skin_lib_parts.h"
@@ -41,13 +44,43 @@ struct BarRecord {
     int minThumb = 6;          // pixels
 };
 
-struct CustomSBState {
-    WNDPROC previous = nullptr;  // the window's procedure before ours
+// What lays out and draws a window's bars.
+struct BarsLayout {
     BarRecord bars[2];           // SB_HORZ, SB_VERT
     bool leftScrollBar = false;  // WS_EX_LEFTSCROLLBAR
     RECT border = {};            // non-client widths left, top, right, bottom
-    bool thumbTracking = false;  // a thumb of this window is dragged
-    bool busy = false;           // we change the style ourselves
+};
+
+// A window's bars. Other threads call the scroll functions on the window
+// too: they pin the state (it lives while they hold it, whatever the
+// window's thread takes away meanwhile) and read and write the layout
+// under its lock, which is never held while a message is sent.
+struct CustomSBState {
+    WNDPROC previous = nullptr;  // the window's procedure before ours
+    std::atomic<bool> thumbTracking{false};  // a thumb of this window is dragged
+    std::atomic<bool> busy{false};           // we change the style ourselves
+
+    BarsLayout Snapshot() const
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return layout;
+    }
+    BarRecord Bar(int bar) const
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return layout.bars[bar];
+    }
+    // Runs change on the layout under the lock; its result.
+    template <typename Work>
+    auto Change(Work change) -> decltype(change(std::declval<BarsLayout&>()))
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return change(layout);
+    }
+
+private:
+    mutable std::mutex lock;  // guards layout
+    BarsLayout layout;
 };
 
 // One bar is operated at a time by each thread (the mouse capture and the
@@ -77,7 +110,9 @@ CustomSBSystemCalls g_system = {};
 bool g_haveSystem = false;
 
 std::mutex g_windowsLock;
-std::set<HWND> g_windows;  // windows with skinned bars (the scroll-bar refresh)
+// The windows with skinned bars and their states, for the scroll-bar
+// refresh and for pins.
+std::map<HWND, std::shared_ptr<CustomSBState>> g_windows;
 
 // The bars' procedure in the window's chain; it stays there, passing
 // messages on, while a later subclass lies over it.
@@ -87,16 +122,30 @@ const SkinProcChain& BarProcChain()
     return chain;
 }
 
+// The state, for the window's own thread (only it takes the state away).
 CustomSBState* StateOf(HWND window)
 {
     return window ? static_cast<CustomSBState*>(GetPropA(window, kCustomSBProperty)) : nullptr;
 }
 
-// The state of a window whose bar (SB_HORZ or SB_VERT) we draw; NULL sends
-// the call on to the system (no skinned bars, or SB_CTL and other codes).
-CustomSBState* StateOfBar(HWND window, int bar)
+typedef std::shared_ptr<CustomSBState> PinnedState;
+
+// The state pinned, for a caller on any thread.
+PinnedState Pinned(HWND window)
 {
-    return bar == SB_HORZ || bar == SB_VERT ? StateOf(window) : nullptr;
+    if (!window)
+        return nullptr;
+    std::lock_guard<std::mutex> guard(g_windowsLock);
+    auto it = g_windows.find(window);
+    return it == g_windows.end() ? nullptr : it->second;
+}
+
+// The pinned state of a window whose bar (SB_HORZ or SB_VERT) we draw;
+// null sends the call on to the system (no skinned bars, or SB_CTL and
+// other codes).
+PinnedState PinnedBar(HWND window, int bar)
+{
+    return bar == SB_HORZ || bar == SB_VERT ? Pinned(window) : nullptr;
 }
 
 // --- the USER32 calls for windows without skinned bars -----------------------
@@ -197,30 +246,30 @@ LRESULT CallWithoutScrollStyles(HWND window, CustomSBState* state, UINT message,
     return result;
 }
 
-RECT BarRectOf(HWND window, const CustomSBState* s, int bar)
+RECT BarRectOf(HWND window, const BarsLayout& l, int bar)
 {
     RECT r = {};
-    const BarRecord& b = s->bars[bar];
+    const BarRecord& b = l.bars[bar];
     if (!b.shown)
         return r;
     RECT w;
     GetWindowRect(window, &w);
     const int ww = Width(w), wh = Height(w);
-    const BarRecord& h = s->bars[SB_HORZ];
-    const BarRecord& v = s->bars[SB_VERT];
+    const BarRecord& h = l.bars[SB_HORZ];
+    const BarRecord& v = l.bars[SB_VERT];
     if (bar == SB_HORZ) {
-        r.left = s->border.left + (v.shown && s->leftScrollBar ? BarWidth(v) : 0);
-        r.right = ww - s->border.right - (v.shown && !s->leftScrollBar ? BarWidth(v) : 0);
-        r.bottom = wh - s->border.bottom;
+        r.left = l.border.left + (v.shown && l.leftScrollBar ? BarWidth(v) : 0);
+        r.right = ww - l.border.right - (v.shown && !l.leftScrollBar ? BarWidth(v) : 0);
+        r.bottom = wh - l.border.bottom;
         r.top = r.bottom - BarWidth(h);
     } else {
-        r.top = s->border.top;
-        r.bottom = wh - s->border.bottom - (h.shown ? BarWidth(h) : 0);
-        if (s->leftScrollBar) {
-            r.left = s->border.left;
+        r.top = l.border.top;
+        r.bottom = wh - l.border.bottom - (h.shown ? BarWidth(h) : 0);
+        if (l.leftScrollBar) {
+            r.left = l.border.left;
             r.right = r.left + BarWidth(v);
         } else {
-            r.right = ww - s->border.right;
+            r.right = ww - l.border.right;
             r.left = r.right - BarWidth(v);
         }
     }
@@ -334,13 +383,14 @@ RECT PieceRect(bool horz, int start, int end, int width)
 // Draws one bar into the window DC; true when the skin painter drew it.
 // pressed/hot: the portion drawn pressed or hot (-1 none); thumbOffset:
 // where the thumb goes (-1: where the position puts it).
-bool DrawBar(HWND window, CustomSBState* s, HDC dc, int bar, int pressed, int hot, int32_t thumbOffset = -1)
+bool DrawBar(HWND window, const CustomSBState* s, HDC dc, int bar, int pressed, int hot, int32_t thumbOffset = -1)
 {
-    const RECT rect = BarRectOf(window, s, bar);
+    const BarsLayout l = s->Snapshot();
+    const RECT rect = BarRectOf(window, l, bar);
     const int w = Width(rect), h = Height(rect);
     if (w <= 0 || h <= 0)
         return false;
-    const BarRecord& b = s->bars[bar];
+    const BarRecord& b = l.bars[bar];
     const bool horz = bar == SB_HORZ;
     const int width = horz ? h : w;
     SkinMemDC memory(dc, w, h);
@@ -434,11 +484,12 @@ bool DrawBar(HWND window, CustomSBState* s, HDC dc, int bar, int pressed, int ho
     return skin;
 }
 
-void DrawSizeBox(HWND window, CustomSBState* s, HDC dc, bool skinDrew)
+void DrawSizeBox(HWND window, const CustomSBState* s, HDC dc, bool skinDrew)
 {
-    if (!s->bars[SB_HORZ].shown || !s->bars[SB_VERT].shown)
+    const BarsLayout l = s->Snapshot();
+    if (!l.bars[SB_HORZ].shown || !l.bars[SB_VERT].shown)
         return;
-    const RECT h = BarRectOf(window, s, SB_HORZ), v = BarRectOf(window, s, SB_VERT);
+    const RECT h = BarRectOf(window, l, SB_HORZ), v = BarRectOf(window, l, SB_VERT);
     RECT box = {v.left, h.top, v.right, h.bottom};
     if (IsRectEmpty(&box))
         return;
@@ -461,12 +512,12 @@ void DrawSizeBox(HWND window, CustomSBState* s, HDC dc, bool skinDrew)
         RECT w, client;
         GetWindowRect(window, &w);
         GetClientRect(parent, &client);
-        POINT corner = {w.left + (s->leftScrollBar ? box.left : box.right), w.top + box.bottom};
+        POINT corner = {w.left + (l.leftScrollBar ? box.left : box.right), w.top + box.bottom};
         ScreenToClient(parent, &corner);
-        grip = corner.y == client.bottom && corner.x == (s->leftScrollBar ? client.left : client.right);
+        grip = corner.y == client.bottom && corner.x == (l.leftScrollBar ? client.left : client.right);
     }
     if (grip)
-        DrawFrameControl(dc, &box, DFC_SCROLL, s->leftScrollBar ? DFCS_SCROLLSIZEGRIPRIGHT : DFCS_SCROLLSIZEGRIP);
+        DrawFrameControl(dc, &box, DFC_SCROLL, l.leftScrollBar ? DFCS_SCROLLSIZEGRIPRIGHT : DFCS_SCROLLSIZEGRIP);
     else
         SkinGdiUtil::FillSolidRect(dc, box, GetSysColor(COLOR_BTNFACE));
 }
@@ -484,11 +535,11 @@ int HotFor(HWND window, int bar)
 }
 
 // Draws both bars (and the size box) as they stand now.
-bool DrawBars(HWND window, CustomSBState* s, HDC dc)
+bool DrawBars(HWND window, const CustomSBState* s, HDC dc)
 {
     bool skin = false;
     for (int bar = 0; bar < 2; ++bar) {
-        if (!s->bars[bar].shown)
+        if (!s->Bar(bar).shown)
             continue;
         const bool dragging = s->thumbTracking && g_track.window == window && g_track.bar == bar;
         const int pressed = dragging ? kPortionThumb : PressedFor(window, bar);
@@ -497,7 +548,7 @@ bool DrawBars(HWND window, CustomSBState* s, HDC dc)
     return skin;
 }
 
-void RedrawBar(HWND window, CustomSBState* s, int bar)
+void RedrawBar(HWND window, const CustomSBState* s, int bar)
 {
     HDC dc = GetWindowDC(window);
     if (!dc)
@@ -533,8 +584,9 @@ void ResetTracking()
 LRESULT OnNcPress(HWND window, CustomSBState* s, WPARAM hit, LPARAM lParam, UINT message)
 {
     const int bar = hit == HTHSCROLL ? SB_HORZ : SB_VERT;
-    BarRecord& b = s->bars[bar];
-    const RECT rect = BarRectOf(window, s, bar);
+    const BarsLayout l = s->Snapshot();
+    const BarRecord& b = l.bars[bar];
+    const RECT rect = BarRectOf(window, l, bar);
     const POINT pt = ScreenToWindowPoint(window, POINT{short(LOWORD(lParam)), short(HIWORD(lParam))});
     const int portion = PortionAt(b, rect, pt);
     if ((portion == kPortionFirstArrow && (b.flags & kFirstArrowOff)) ||
@@ -556,8 +608,10 @@ LRESULT OnNcPress(HWND window, CustomSBState* s, WPARAM hit, LPARAM lParam, UINT
         g_track.thumbStart = layout.thumbOffset;
         g_track.thumbOffset = layout.thumbOffset;
         g_track.grab = along - layout.ThumbStart();
-        b.trackPos = b.range.pos;
-        g_track.lastTrackPos = b.range.pos;
+        g_track.lastTrackPos = s->Change([bar](BarsLayout& now) {
+            BarRecord& pressed = now.bars[bar];
+            return pressed.trackPos = pressed.range.pos;
+        });
         s->thumbTracking = true;
         RedrawBar(window, s, bar);
         SetCapture(window);
@@ -583,8 +637,9 @@ void OnRepeat(HWND window, CustomSBState* s, UINT_PTR id)
     POINT cursor;
     GetCursorPos(&cursor);
     const int bar = g_track.bar;
-    const RECT rect = BarRectOf(window, s, bar);
-    const int under = PortionAt(s->bars[bar], rect, ScreenToWindowPoint(window, cursor));
+    const BarsLayout l = s->Snapshot();
+    const RECT rect = BarRectOf(window, l, bar);
+    const int under = PortionAt(l.bars[bar], rect, ScreenToWindowPoint(window, cursor));
     if (under != g_track.under) {
         g_track.under = under;
         RedrawBar(window, s, bar);
@@ -596,7 +651,7 @@ void OnRepeat(HWND window, CustomSBState* s, UINT_PTR id)
 void OnDrag(HWND window, CustomSBState* s)
 {
     const int bar = g_track.bar;
-    BarRecord& b = s->bars[bar];
+    const BarRecord b = s->Bar(bar);
     const DWORD where = GetMessagePos();
     const POINT pt = ScreenToWindowPoint(window, POINT{short(LOWORD(where)), short(HIWORD(where))});
     const RECT& rect = g_track.barRect;
@@ -612,7 +667,7 @@ void OnDrag(HWND window, CustomSBState* s)
     const int32_t pos = ScrollPosFromThumb(layout, b.range, offset);
     if (pos != g_track.lastTrackPos) {
         g_track.lastTrackPos = pos;
-        b.trackPos = pos;
+        s->Change([bar, pos](BarsLayout& now) { now.bars[bar].trackPos = pos; });
         SendScroll(window, g_track.message, SB_THUMBTRACK, pos);
     }
 }
@@ -622,7 +677,8 @@ void OnPressMove(HWND window, CustomSBState* s)
     POINT cursor;
     GetCursorPos(&cursor);
     const int bar = g_track.bar;
-    const int under = PortionAt(s->bars[bar], BarRectOf(window, s, bar), ScreenToWindowPoint(window, cursor));
+    const BarsLayout l = s->Snapshot();
+    const int under = PortionAt(l.bars[bar], BarRectOf(window, l, bar), ScreenToWindowPoint(window, cursor));
     const bool wasOn = g_track.under == g_track.pressed, isOn = under == g_track.pressed;
     g_track.under = under;
     if (wasOn != isOn)
@@ -663,8 +719,9 @@ void OnNcMouseMove(HWND window, CustomSBState* s, WPARAM hit, LPARAM lParam)
     const HWND oldWindow = g_track.hotWindow;
     g_track.hotWindow = window;
     g_track.hotBar = bar;
-    g_track.hotRect = BarRectOf(window, s, bar);
-    g_track.hotPortion = PortionAt(s->bars[bar], g_track.hotRect, ScreenToWindowPoint(window, g_track.lastNcMove));
+    const BarsLayout l = s->Snapshot();
+    g_track.hotRect = BarRectOf(window, l, bar);
+    g_track.hotPortion = PortionAt(l.bars[bar], g_track.hotRect, ScreenToWindowPoint(window, g_track.lastNcMove));
     SetTimer(window, kScrollHotTimer, 20, nullptr);
     if (oldWindow && oldWindow != window && IsWindow(oldWindow))
         RepaintFrame(oldWindow);
@@ -689,7 +746,8 @@ void OnHotTimer(HWND window, CustomSBState* s)
         return;
     }
     const int bar = g_track.hotBar;
-    const int portion = PortionAt(s->bars[bar], BarRectOf(window, s, bar), pt);
+    const BarsLayout l = s->Snapshot();
+    const int portion = PortionAt(l.bars[bar], BarRectOf(window, l, bar), pt);
     if (portion != g_track.hotPortion) {
         g_track.hotPortion = portion;
         RedrawBar(window, s, bar);
@@ -704,22 +762,24 @@ LRESULT OnNcCalcSize(HWND window, CustomSBState* s, WPARAM wParam, LPARAM lParam
     const RECT before = *rect;
     const LRESULT result = CallWithoutScrollStyles(window, s, WM_NCCALCSIZE, wParam, lParam);
     RECT& client = *rect;
-    s->border = RECT{client.left - before.left, client.top - before.top, before.right - client.right,
-                     before.bottom - client.bottom};
-    BarRecord& h = s->bars[SB_HORZ];
-    BarRecord& v = s->bars[SB_VERT];
-    const int hw = BarWidth(h), vw = BarWidth(v);
-    // The borders stay without the bars: the bars lie inside them.
-    h.shown = (h.flags & kWanted) && hw < Height(client);
-    if (h.shown)
-        client.bottom -= hw;
-    v.shown = (v.flags & kWanted) && Width(client) >= vw;
-    if (v.shown) {
-        if (s->leftScrollBar)
-            client.left += vw;
-        else
-            client.right -= vw;
-    }
+    s->Change([&](BarsLayout& l) {
+        l.border = RECT{client.left - before.left, client.top - before.top, before.right - client.right,
+                        before.bottom - client.bottom};
+        BarRecord& h = l.bars[SB_HORZ];
+        BarRecord& v = l.bars[SB_VERT];
+        const int hw = BarWidth(h), vw = BarWidth(v);
+        // The borders stay without the bars: the bars lie inside them.
+        h.shown = (h.flags & kWanted) && hw < Height(client);
+        if (h.shown)
+            client.bottom -= hw;
+        v.shown = (v.flags & kWanted) && Width(client) >= vw;
+        if (v.shown) {
+            if (l.leftScrollBar)
+                client.left += vw;
+            else
+                client.right -= vw;
+        }
+    });
     return result;
 }
 
@@ -744,14 +804,15 @@ void SetWanted(HWND window, CustomSBState* s, bool horz, bool vert, bool show)
 {
     LONG style = GetWindowLongA(window, GWL_STYLE);
     const LONG before = style;
-    if (horz) {
-        s->bars[SB_HORZ].flags = show ? (s->bars[SB_HORZ].flags | kWanted) : (s->bars[SB_HORZ].flags & ~kWanted);
+    s->Change([&](BarsLayout& l) {
+        for (int bar : {SB_HORZ, SB_VERT})
+            if (bar == SB_HORZ ? horz : vert)
+                l.bars[bar].flags = show ? (l.bars[bar].flags | kWanted) : (l.bars[bar].flags & ~kWanted);
+    });
+    if (horz)
         style = show ? (style | WS_HSCROLL) : (style & ~WS_HSCROLL);
-    }
-    if (vert) {
-        s->bars[SB_VERT].flags = show ? (s->bars[SB_VERT].flags | kWanted) : (s->bars[SB_VERT].flags & ~kWanted);
+    if (vert)
         style = show ? (style | WS_VSCROLL) : (style & ~WS_VSCROLL);
-    }
     if (style != before) {
         s->busy = true;
         SetWindowLongA(window, GWL_STYLE, style);
@@ -788,12 +849,13 @@ struct ControlHooksRegistrar {
 
 void PartRefresh(int barSize, int minThumb)
 {
-    std::set<HWND> windows;
+    std::vector<HWND> windows;
     {
         std::lock_guard<std::mutex> guard(g_windowsLock);
         for (auto it = g_windows.begin(); it != g_windows.end();)
-            it = IsWindow(*it) ? std::next(it) : g_windows.erase(it);
-        windows = g_windows;
+            it = IsWindow(it->first) ? std::next(it) : g_windows.erase(it);
+        for (const auto& entry : g_windows)
+            windows.push_back(entry.first);
     }
     for (HWND window : windows) {
         // Another thread's bars are its own to change: their state goes
@@ -809,14 +871,16 @@ void PartRefresh(int barSize, int minThumb)
 // of a window with skinned bars; false when there is none.
 bool SetChosenBars(HWND window, int bar, const std::function<void(BarRecord&)>& set)
 {
-    CustomSBState* s = StateOf(window);
+    const PinnedState s = Pinned(window);
     bool horz, vert;
     if (!s || !ChosenBars(bar, &horz, &vert))
         return false;
-    if (horz)
-        set(s->bars[SB_HORZ]);
-    if (vert)
-        set(s->bars[SB_VERT]);
+    s->Change([&](BarsLayout& l) {
+        if (horz)
+            set(l.bars[SB_HORZ]);
+        if (vert)
+            set(l.bars[SB_VERT]);
+    });
     return true;
 }
 
@@ -841,38 +905,40 @@ BOOL CustomSB_Initialize(HWND window)
 {
     if (!window || !IsWindow(window) || StateOf(window))
         return FALSE;
-    auto* s = new CustomSBState();
-    for (int bar = 0; bar < 2; ++bar) {
-        BarRecord& b = s->bars[bar];
-        SCROLLINFO info = {};
-        info.cbSize = sizeof info;
-        info.fMask = SIF_ALL;
-        if (SysGetScrollInfo(window, bar, &info)) {
-            b.range.min = info.nMin;
-            b.range.max = info.nMax;
-            b.range.page = int32_t(info.nPage);
-            b.range.pos = info.nPos;
-            b.trackPos = info.nTrackPos;
+    // Made with new of its own size: pins share it, the tests trap it.
+    std::shared_ptr<CustomSBState> s(new CustomSBState());
+    s->Change([window](BarsLayout& l) {
+        for (int bar = 0; bar < 2; ++bar) {
+            BarRecord& b = l.bars[bar];
+            SCROLLINFO info = {};
+            info.cbSize = sizeof info;
+            info.fMask = SIF_ALL;
+            if (SysGetScrollInfo(window, bar, &info)) {
+                b.range.min = info.nMin;
+                b.range.max = info.nMax;
+                b.range.page = int32_t(info.nPage);
+                b.range.pos = info.nPos;
+                b.trackPos = info.nTrackPos;
+            }
+            b.type = bar;
+            b.minThumb = DefaultMinThumb();
         }
-        b.type = bar;
-        b.minThumb = DefaultMinThumb();
-    }
-    s->leftScrollBar = (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_LEFTSCROLLBAR) != 0;
-    const LONG style = GetWindowLongA(window, GWL_STYLE);
-    if (style & WS_HSCROLL)
-        s->bars[SB_HORZ].flags |= kWanted;
-    if (style & WS_VSCROLL)
-        s->bars[SB_VERT].flags |= kWanted;
-    SetPropA(window, kCustomSBProperty, s);
+        l.leftScrollBar = (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_LEFTSCROLLBAR) != 0;
+        const LONG style = GetWindowLongA(window, GWL_STYLE);
+        if (style & WS_HSCROLL)
+            l.bars[SB_HORZ].flags |= kWanted;
+        if (style & WS_VSCROLL)
+            l.bars[SB_VERT].flags |= kWanted;
+    });
+    SetPropA(window, kCustomSBProperty, s.get());
     s->previous = BarProcChain().Enter(window);
     if (!s->previous) {
         RemovePropA(window, kCustomSBProperty);
-        delete s;
         return FALSE;
     }
     {
         std::lock_guard<std::mutex> guard(g_windowsLock);
-        g_windows.insert(window);
+        g_windows[window] = s;
     }
     RecalcFrame(window);
     return TRUE;
@@ -898,8 +964,8 @@ HRESULT CustomSB_Uninitialize(HWND window)
     }
     RemovePropA(window, kCustomSBProperty);
     BarProcChain().Leave(window);
-    delete s;
     {
+        // The state goes with the last pin: another thread's call may hold it.
         std::lock_guard<std::mutex> guard(g_windowsLock);
         g_windows.erase(window);
     }
@@ -922,20 +988,22 @@ void CustomSB_SetSystemCalls(const CustomSBSystemCalls* calls)
 
 BOOL CustomSB_EnableScrollBar(HWND window, UINT bar, UINT arrows)
 {
-    CustomSBState* s = StateOf(window);
+    const PinnedState s = Pinned(window);
     bool horz, vert;
     if (!s || !ChosenBars(int(bar), &horz, &vert))
         return g_enableProc ? g_enableProc(window, bar, arrows) : ::EnableScrollBar(window, bar, arrows);
     bool changedH = false, changedV = false;
-    auto apply = [&](BarRecord& b) {
-        const UINT old = b.flags;
-        b.flags = (b.flags & ~UINT(3)) | (arrows & 3);
-        return b.flags != old;
-    };
-    if (horz)
-        changedH = apply(s->bars[SB_HORZ]);
-    if (vert)
-        changedV = apply(s->bars[SB_VERT]);
+    s->Change([&](BarsLayout& l) {
+        auto apply = [&](BarRecord& b) {
+            const UINT old = b.flags;
+            b.flags = (b.flags & ~UINT(3)) | (arrows & 3);
+            return b.flags != old;
+        };
+        if (horz)
+            changedH = apply(l.bars[SB_HORZ]);
+        if (vert)
+            changedV = apply(l.bars[SB_VERT]);
+    });
     if (changedH || changedV)
         RepaintFrame(window);
     if (horz && vert)
@@ -945,12 +1013,12 @@ BOOL CustomSB_EnableScrollBar(HWND window, UINT bar, UINT arrows)
 
 BOOL CustomSB_GetScrollInfo(HWND window, int bar, LPSCROLLINFO info)
 {
-    CustomSBState* s = StateOfBar(window, bar);
+    const PinnedState s = PinnedBar(window, bar);
     if (!s)
         return SysGetScrollInfo(window, bar, info);
     if (!info)
         return FALSE;
-    const BarRecord& b = s->bars[bar];
+    const BarRecord b = s->Bar(bar);
     bool copied = false;
     if (info->fMask & SIF_PAGE) {
         info->nPage = UINT(b.range.page);
@@ -974,36 +1042,41 @@ BOOL CustomSB_GetScrollInfo(HWND window, int bar, LPSCROLLINFO info)
 
 int CustomSB_GetScrollPos(HWND window, int bar)
 {
-    CustomSBState* s = StateOfBar(window, bar);
+    const PinnedState s = PinnedBar(window, bar);
     if (!s)
         return SysGetScrollPos(window, bar);
-    return s->bars[bar].range.pos;
+    return s->Bar(bar).range.pos;
 }
 
 BOOL CustomSB_GetScrollRange(HWND window, int bar, LPINT min, LPINT max)
 {
-    CustomSBState* s = StateOfBar(window, bar);
+    const PinnedState s = PinnedBar(window, bar);
     if (!s)
         return SysGetScrollRange(window, bar, min, max);
     if (!min || !max)
         return FALSE;
-    *min = s->bars[bar].range.min;
-    *max = s->bars[bar].range.max;
+    const BarRecord b = s->Bar(bar);
+    *min = b.range.min;
+    *max = b.range.max;
     return TRUE;
 }
 
 int CustomSB_SetScrollInfo(HWND window, int bar, LPCSCROLLINFO info, BOOL redraw)
 {
-    CustomSBState* s = StateOfBar(window, bar);
+    const PinnedState s = PinnedBar(window, bar);
     if (!s)
         return SysSetScrollInfo(window, bar, info, redraw);
-    BarRecord& b = s->bars[bar];
     if (!info)
+        return s->Bar(bar).range.pos;
+    bool wanted = false, changed = false;
+    const int pos = s->Change([&](BarsLayout& l) {
+        BarRecord& b = l.bars[bar];
+        StoreScrollInfo(b, *info);
+        const bool keep = (info->fMask & SIF_DISABLENOSCROLL) || (b.flags & kKeepShown);
+        wanted = ScrollBarWanted(b.range, keep);
+        changed = wanted != ((b.flags & kWanted) != 0);
         return b.range.pos;
-    StoreScrollInfo(b, *info);
-    const bool keep = (info->fMask & SIF_DISABLENOSCROLL) || (b.flags & kKeepShown);
-    const bool wanted = ScrollBarWanted(b.range, keep);
-    const bool changed = wanted != ((b.flags & kWanted) != 0);
+    });
     if (changed)
         CustomSB_ShowScrollBar(window, bar, wanted);
     if (redraw && !s->thumbTracking && StateOf(window)) {
@@ -1012,19 +1085,22 @@ int CustomSB_SetScrollInfo(HWND window, int bar, LPCSCROLLINFO info, BOOL redraw
         else
             RepaintFrame(window);
     }
-    return b.range.pos;
+    return pos;
 }
 
 int CustomSB_SetScrollPos(HWND window, int bar, int pos, BOOL redraw)
 {
-    CustomSBState* s = StateOfBar(window, bar);
+    const PinnedState s = PinnedBar(window, bar);
     if (!s)
         return SysSetScrollPos(window, bar, pos, redraw);
-    BarRecord& b = s->bars[bar];
-    const int old = b.range.pos;
-    ScrollRange in;
-    in.pos = pos;
-    b.range = ClampScrollRange(b.range, in, false, false, true);
+    const int old = s->Change([&](BarsLayout& l) {
+        BarRecord& b = l.bars[bar];
+        const int before = b.range.pos;
+        ScrollRange in;
+        in.pos = pos;
+        b.range = ClampScrollRange(b.range, in, false, false, true);
+        return before;
+    });
     if (redraw && !s->thumbTracking)
         RepaintFrame(window);
     return old;
@@ -1032,22 +1108,25 @@ int CustomSB_SetScrollPos(HWND window, int bar, int pos, BOOL redraw)
 
 BOOL CustomSB_SetScrollRange(HWND window, int bar, int min, int max, BOOL redraw)
 {
-    CustomSBState* s = StateOfBar(window, bar);
+    const PinnedState s = PinnedBar(window, bar);
     if (!s)
         return SysSetScrollRange(window, bar, min, max, redraw);
-    BarRecord& b = s->bars[bar];
     if (s->thumbTracking)
-        return b.range.pos;
-    ScrollRange in;
-    in.min = min;
-    in.max = max;
-    b.range = ClampScrollRange(b.range, in, true, false, false);
+        return s->Bar(bar).range.pos;
+    // A usable range brings a bar hidden by an empty one back, as the
+    // system's own bars do.
+    const bool bringBack = s->Change([&](BarsLayout& l) {
+        BarRecord& b = l.bars[bar];
+        ScrollRange in;
+        in.min = min;
+        in.max = max;
+        b.range = ClampScrollRange(b.range, in, true, false, false);
+        return !(b.flags & kWanted) && ScrollBarWanted(b.range, false);
+    });
     if (min == max) {
         CustomSB_ShowScrollBar(window, bar, FALSE);
     } else {
-        // A usable range brings a bar hidden by an empty one back, as the
-        // system's own bars do.
-        if (!(b.flags & kWanted) && ScrollBarWanted(b.range, false))
+        if (bringBack)
             CustomSB_ShowScrollBar(window, bar, TRUE);
         if (redraw)
             RepaintFrame(window);
@@ -1057,17 +1136,20 @@ BOOL CustomSB_SetScrollRange(HWND window, int bar, int min, int max, BOOL redraw
 
 BOOL CustomSB_ShowScrollBar(HWND window, int bar, BOOL show)
 {
-    CustomSBState* s = StateOf(window);
+    const PinnedState s = Pinned(window);
     bool horz, vert;
     if (!s || !ChosenBars(bar, &horz, &vert))
         return SysShowScrollBar(window, bar, show);
-    const bool wasH = s->bars[SB_HORZ].shown, wasV = s->bars[SB_VERT].shown;
-    const UINT oldH = s->bars[SB_HORZ].flags, oldV = s->bars[SB_VERT].flags;
-    SetWanted(window, s, horz, vert, show != FALSE);
+    const BarsLayout was = s->Snapshot();
+    SetWanted(window, s.get(), horz, vert, show != FALSE);
     if (IsNineXFamily()) {
         // Only a bar whose shown state changes needs a new frame there.
-        const bool nowH = (s->bars[SB_HORZ].flags & kWanted) != 0, nowV = (s->bars[SB_VERT].flags & kWanted) != 0;
-        if (nowH != wasH || nowV != wasV || s->bars[SB_HORZ].flags != oldH || s->bars[SB_VERT].flags != oldV)
+        const BarsLayout now = s->Snapshot();
+        bool different = false;
+        for (int b : {SB_HORZ, SB_VERT})
+            different = different || ((now.bars[b].flags & kWanted) != 0) != was.bars[b].shown ||
+                        now.bars[b].flags != was.bars[b].flags;
+        if (different)
             RecalcFrame(window);
     } else {
         RecalcFrame(window);
@@ -1104,14 +1186,16 @@ BOOL CustomSB_SetMinThumbSize(HWND window, int bar, int size)
 
 int CustomSB_SetScrollInfoNow(HWND window, int bar, LPCSCROLLINFO info, BOOL redraw)
 {
-    CustomSBState* s = StateOfBar(window, bar);
+    const PinnedState s = PinnedBar(window, bar);
     if (!s || !info)  // the system's bar, or nothing to set: as SetScrollInfo answers
         return CustomSB_SetScrollInfo(window, bar, info, redraw);
-    BarRecord& b = s->bars[bar];
-    StoreScrollInfo(b, *info);
+    const int pos = s->Change([&](BarsLayout& l) {
+        StoreScrollInfo(l.bars[bar], *info);
+        return l.bars[bar].range.pos;
+    });
     if (redraw)
-        RedrawBar(window, s, bar);
-    return b.range.pos;
+        RedrawBar(window, s.get(), bar);
+    return pos;
 }
 
 // ---------------------------------------------------------------------------
@@ -1242,10 +1326,11 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         return OnNcCalcSize(window, s, wParam, lParam);
     case WM_NCHITTEST: {
         const POINT pt = ScreenToWindowPoint(window, POINT{short(LOWORD(lParam)), short(HIWORD(lParam))});
-        const RECT h = BarRectOf(window, s, SB_HORZ), v = BarRectOf(window, s, SB_VERT);
-        if (s->bars[SB_HORZ].shown && PtInRect(&h, pt))
+        const BarsLayout l = s->Snapshot();
+        const RECT h = BarRectOf(window, l, SB_HORZ), v = BarRectOf(window, l, SB_VERT);
+        if (l.bars[SB_HORZ].shown && PtInRect(&h, pt))
             return HTHSCROLL;
-        if (s->bars[SB_VERT].shown && PtInRect(&v, pt))
+        if (l.bars[SB_VERT].shown && PtInRect(&v, pt))
             return HTVSCROLL;
         return CallWindowProcA(s->previous, window, message, wParam, lParam);
     }
@@ -1310,8 +1395,10 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_STYLECHANGED:
         if (s->busy)
             return 0;
-        if (wParam == WPARAM(GWL_EXSTYLE) && lParam)
-            s->leftScrollBar = (reinterpret_cast<const STYLESTRUCT*>(lParam)->styleNew & WS_EX_LEFTSCROLLBAR) != 0;
+        if (wParam == WPARAM(GWL_EXSTYLE) && lParam) {
+            const bool left = (reinterpret_cast<const STYLESTRUCT*>(lParam)->styleNew & WS_EX_LEFTSCROLLBAR) != 0;
+            s->Change([left](BarsLayout& l) { l.leftScrollBar = left; });
+        }
         break;
     default:
         break;
@@ -1321,11 +1408,13 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 RECT BarRect(HWND window, int bar)
 {
-    CustomSBState* s = StateOfBar(window, bar);
+    const PinnedState s = PinnedBar(window, bar);
     if (!s)
         return RECT{};
-    return BarRectOf(window, s, bar);
+    return BarRectOf(window, s->Snapshot(), bar);
 }
+
+size_t StateSize() { return sizeof(CustomSBState); }
 
 int TrackedBar() { return g_track.bar; }
 int PressedPortion() { return g_track.pressed; }

@@ -14,6 +14,8 @@
 
 #include <windows.h>
 
+#include <cstddef>
+
 // The window property that holds a window's scroll-bar state.
 constexpr const char* kCustomSBProperty = "CustomSBSubclassPtr";
 
@@ -88,6 +90,8 @@ int PressedPortion();
 bool ThumbTracking();
 // The bar drawn hot (-1 none) and its hot portion.
 int HotBar();
+// The size of a window's bar state (tests trap its blocks).
+size_t StateSize();
 }  // namespace NcScrollBarSkin
 
 // Repeat timers and the hot-tracking timer on windows with skinned bars.

@@ -22,6 +22,7 @@
 #include "skin/skinners/bars/skin_rebar.h"
 #include "skin/skinners/bars/skin_statusbar.h"
 #include "skin/skinners/bars/skin_toolbar.h"
+#include "skin/skinners/tests/freed_object_trap.h"
 #include "skin/skinners/tests/skin_control_base_test_support.h"
 
 namespace {
@@ -33,6 +34,18 @@ using skintest::CellImage;
 class BarSkinners : public skintest::ControlDialogTest {
 protected:
     void MakeDialog(guitest::DialogTemplate& t) { ASSERT_NE(ControlDialogTest::MakeDialog(t, false), nullptr); }
+    // A dialog with a skinned flat toolbar along its top (id 10), not shown yet.
+    HWND MakeToolbarDialog()
+    {
+        guitest::DialogTemplate t("Toolbar", 0, 0, 200, 80);
+        t.Add("ToolbarWindow32", 10, "", 0, 0, 200, 20,
+              WS_CHILD | WS_VISIBLE | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER | TBSTYLE_FLAT);
+        MakeDialog(t);
+        HWND bar = GetDlgItem(dialog, 10);
+        EXPECT_NE(dynamic_cast<SkinToolBar*>(SkinManager::Instance().FindSkinObject(bar)), nullptr);
+        SendMessageA(bar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+        return bar;
+    }
 };
 
 TEST_F(BarSkinners, ToolbarButtonsInTheirStateImages)
@@ -50,13 +63,7 @@ TEST_F(BarSkinners, ToolbarButtonsInTheirStateImages)
     ASSERT_NE(data, nullptr);
     for (int i = 0; i < 4; ++i)
         data->images[1 + i] = CellImage(i, 13);
-    guitest::DialogTemplate t("Toolbar", 0, 0, 200, 80);
-    t.Add("ToolbarWindow32", 10, "", 0, 0, 200, 20,
-          WS_CHILD | WS_VISIBLE | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER | TBSTYLE_FLAT);
-    MakeDialog(t);
-    HWND bar = GetDlgItem(dialog, 10);
-    ASSERT_NE(dynamic_cast<SkinToolBar*>(SkinManager::Instance().FindSkinObject(bar)), nullptr);
-    SendMessageA(bar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    HWND bar = MakeToolbarDialog();
     TBBUTTON buttons[4] = {};
     const BYTE states[4] = {TBSTATE_ENABLED, TBSTATE_ENABLED | TBSTATE_CHECKED, 0, TBSTATE_ENABLED};
     for (int i = 0; i < 4; ++i) {
@@ -83,6 +90,61 @@ TEST_F(BarSkinners, ToolbarButtonsInTheirStateImages)
     guitest::PumpFor(50);
     c = guitest::Capture::OfWindow(bar);
     EXPECT_EQ(c.At(r[1].left + 3, r[1].top + 3), Cell(1, 13));
+}
+
+// The toolbar tells its parent from inside a press (NM_LDOWN, and
+// TBN_DROPDOWN for a drop-down button), a move (TBN_HOTITEMCHANGE) and a
+// paint (NM_CUSTOMDRAW): a parent that destroys the toolbar there leaves
+// the deleted skinner untouched.
+TEST_F(BarSkinners, AToolbarDestroyedFromItsOwnNotificationIsLeftAlone)
+{
+    struct Case {
+        const char* name;
+        UINT code;         // the notification the parent destroys it on
+        BYTE style;        // of the button
+        UINT message;      // what is sent to the toolbar
+    } cases[] = {
+        {"NM_LDOWN", UINT(NM_LDOWN), TBSTYLE_BUTTON, WM_LBUTTONDOWN},
+        {"TBN_DROPDOWN", UINT(TBN_DROPDOWN), BTNS_WHOLEDROPDOWN, WM_LBUTTONDOWN},
+        {"TBN_HOTITEMCHANGE", UINT(TBN_HOTITEMCHANGE), TBSTYLE_BUTTON, WM_MOUSEMOVE},
+        {"NM_CUSTOMDRAW", UINT(NM_CUSTOMDRAW), TBSTYLE_BUTTON, WM_PAINT},
+    };
+    skintest::TrapFreedBlocksOfSize(sizeof(SkinToolBar));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND bar = MakeToolbarDialog();
+        TBBUTTON button = {};
+        button.iBitmap = -1;
+        button.idCommand = 100;
+        button.fsState = TBSTATE_ENABLED;
+        button.fsStyle = c.style;
+        SendMessageA(bar, TB_ADDBUTTONSA, 1, reinterpret_cast<LPARAM>(&button));
+        Show();
+        RECT r = {};
+        SendMessageA(bar, TB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r));
+        const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        int heard = 0;
+        skintest::DialogHook() = [&](HWND, UINT message, WPARAM, LPARAM lParam) {
+            const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+            // Once: the toolbar may tell more while it goes.
+            if (message == WM_NOTIFY && header->hwndFrom == bar && header->code == c.code && !heard++)
+                DestroyWindow(bar);
+        };
+        const int touches = skintest::TouchesOfFreedBlocks();
+        if (c.message == WM_PAINT)
+            RedrawWindow(bar, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        else
+            SendMessageA(bar, c.message, c.message == WM_LBUTTONDOWN ? MK_LBUTTON : 0, at);
+        ReleaseCapture();
+        guitest::PumpFor(30);
+        skintest::DialogHook() = nullptr;
+        EXPECT_GE(heard, 1);
+        EXPECT_FALSE(IsWindow(bar));
+        EXPECT_EQ(skintest::TouchesOfFreedBlocks(), touches) << "the deleted skinner was used";
+        DestroyWindow(dialog);
+        dialog = nullptr;
+    }
+    skintest::TrapFreedBlocksOfSize(0);
 }
 
 // The skinner reads at most 100 characters of a button's text, however

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "skin/core/skin_data_classes.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/skin_ops.h"
 #include "skin/skinners/controls/skin_animate.h"
@@ -248,6 +249,39 @@ TEST_F(AnimateSkinner, AParentDestroyingTheControlOnItsStopLeavesItUntouched)
             DestroyWindow(w);
     }
     skintest::TrapFreedBlocksOfSize(0);
+}
+
+// The playback thread paints each frame from the skin's Animate object.
+// Another skin installed while a frame is under way (held here at the
+// manager's lock, which the frame's painting takes) frees the old object
+// once the control is rebound: the frame must not go on with it.
+TEST_F(AnimateSkinner, AFramePaintedWhileAnotherSkinComesUsesNothingOfTheOldOne)
+{
+    auto withBackground = [](SkinPackage& package) {
+        auto* data = dynamic_cast<SkinAnimateData*>(package.FindObjectByType(kSkinAnimate));
+        if (!data)
+            return false;
+        data->backgroundImage = skintest::CellRef(2, 3);
+        return true;
+    };
+    skintest::TrapFreedBlocksOfSize(sizeof(SkinAnimateData));
+    std::unique_ptr<SkinPackage> first = skintest::ReadTestSkin();
+    ASSERT_TRUE(first && withBackground(*first));
+    ASSERT_TRUE(SkinManager::Instance().InstallSkin(first.release()));
+    ASSERT_EQ(SendMessageA(animate, ACM_OPENA, 0, reinterpret_cast<LPARAM>(clip.c_str())), 1);
+    ASSERT_EQ(SendMessageA(animate, ACM_PLAY, WPARAM(-1), MAKELONG(0, -1)), 1);
+    guitest::PumpFor(250);
+    const int touches = skintest::TouchesOfFreedBlocks();
+    std::unique_ptr<SkinPackage> second = skintest::ReadTestSkin();
+    ASSERT_TRUE(second && withBackground(*second));
+    SkinManager::Instance().Lock();
+    Sleep(500);  // five frame times: the next frame waits at the lock
+    SkinManager::Instance().InstallSkin(second.release());
+    SkinManager::Instance().Unlock();
+    guitest::PumpFor(300);
+    SendMessageA(animate, ACM_STOP, 0, 0);
+    skintest::TrapFreedBlocksOfSize(0);
+    EXPECT_EQ(skintest::TouchesOfFreedBlocks(), touches) << "the old skin's object was used";
 }
 
 }  // namespace

@@ -251,6 +251,39 @@ TEST_F(ButtonFamily, AnAutoRadioUnchecksItsGroupOnly)
     guitest::SaveScreenshot(dialog, "radios");
 }
 
+// A round box stands on the key colour: what lies around it is the
+// button's background, drawn at natural size or stretched.
+TEST_F(ButtonFamily, TheKeyColouredCornersOfARadioBoxShowTheBackground)
+{
+    for (uint32_t mode : {0u, 2u}) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(InstallChanged([mode](SkinPackage& package) {
+            auto* radio = dynamic_cast<SkinCheckData*>(package.FindObjectByType(kSkinRadio));
+            if (!radio)
+                return false;
+            for (SkinCheckBlock& state : radio->states) {
+                state.box = skintest::CellRef(3, 12);  // its top-left 4 x 4 pixels are the key
+                state.box.drawMode = mode;
+            }
+            return true;
+        }));
+        guitest::DialogTemplate t("Radios", 0, 0, 120, 40);
+        t.Button(21, "One", 10, 10, 80, 16, BS_AUTORADIOBUTTON | WS_GROUP);
+        ASSERT_NE(MakeDialog(t), nullptr);
+        ASSERT_NE(SkinnerOf<SkinRadio>(21), nullptr);
+        guitest::PumpFor(50);
+        guitest::SaveScreenshot(dialog, mode ? "radio_keyed_box_stretched" : "radio_keyed_box");
+        guitest::Capture c = guitest::Capture::OfWindow(Item(21));
+        ASSERT_TRUE(c.Valid());
+        const int top = (c.Height() - 16) / 2;
+        const COLORREF background = c.At(c.Width() - 2, 1);
+        EXPECT_EQ(c.At(1, top + 1), background) << guitest::ColorText(c.At(1, top + 1));
+        EXPECT_EQ(c.At(8, top + 8), Cell(3, 12)) << "the box itself";
+        DestroyWindow(dialog);
+        dialog = nullptr;
+    }
+}
+
 TEST_F(ButtonFamily, OwnerDrawnButtonsKeepTheirOwnLook)
 {
     guitest::DialogTemplate t("Buttons", 0, 0, 200, 90);

@@ -113,6 +113,33 @@ protected:
         SendMessageA(picker, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(client.right - 5, client.bottom / 2));
         SendMessageA(picker, WM_LBUTTONUP, 0, MAKELPARAM(client.right - 5, client.bottom / 2));
     }
+    // The dialog made (picker style pickerStyle) with the skinners of
+    // skinnerSize bytes trapped; then provoke makes `control` (the picker
+    // or the calendar) tell its parent `code`, on which the parent destroys
+    // it: the deleted skinner stays untouched.
+    void DestroyedOnItsNotification(DWORD pickerStyle, size_t skinnerSize, const HWND& control, UINT code,
+                                    const std::function<void()>& provoke)
+    {
+        skintest::TrapFreedBlocksOfSize(skinnerSize);
+        MakeDialog(pickerStyle);
+        HWND window = control;
+        ASSERT_NE(SkinManager::Instance().FindSkinObject(window), nullptr);
+        int heard = 0;
+        skintest::DialogHook() = [&](HWND, UINT message, WPARAM, LPARAM lParam) {
+            const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+            if (message == WM_NOTIFY && header->hwndFrom == window && header->code == code && !heard++)
+                DestroyWindow(window);
+        };
+        const int touches = skintest::TouchesOfFreedBlocks();
+        provoke();
+        ReleaseCapture();
+        guitest::PumpFor(30);
+        skintest::DialogHook() = nullptr;
+        skintest::TrapFreedBlocksOfSize(0);
+        EXPECT_GE(heard, 1);
+        EXPECT_FALSE(IsWindow(window));
+        EXPECT_EQ(skintest::TouchesOfFreedBlocks(), touches) << "the deleted skinner was used";
+    }
     HWND picker = nullptr, calendar = nullptr;
 };
 
@@ -258,6 +285,95 @@ TEST_F(CalendarSkinners, CalendarColoursAndMonthButtons)
     EXPECT_EQ(skinner->GetPressed(), SkinMonthCal::kNone);
     SendMessageA(calendar, WM_LBUTTONUP, 0, MAKELPARAM(c.Width() / 2, c.Height() / 2));
     EXPECT_EQ(skinner->GetPressed(), SkinMonthCal::kNone);
+}
+
+// A class procedure put under every window of a class made from now on
+// (so under the skinner, which subclasses each one): Wine's picker and
+// calendar tell their parents less than Windows' do, and `after` tells it
+// what Windows' would, once the class's own procedure has run.
+class WindowsLikeClass {
+public:
+    typedef void (*After)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    WindowsLikeClass(const char* className, After after)
+    {
+        after_ = after;
+        HWND probe = CreateWindowExA(0, className, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                     GetModuleHandleA(nullptr), nullptr);
+        own_ = reinterpret_cast<WNDPROC>(
+            SetClassLongPtrA(probe, GCLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Procedure)));
+        probe_ = probe;
+    }
+    ~WindowsLikeClass()
+    {
+        SetClassLongPtrA(probe_, GCLP_WNDPROC, reinterpret_cast<LONG_PTR>(own_));
+        DestroyWindow(probe_);
+    }
+
+private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        const LRESULT result = CallWindowProcA(own_, window, message, wParam, lParam);
+        if (IsWindow(window))
+            after_(window, message, wParam, lParam);
+        return result;
+    }
+    static inline WNDPROC own_ = nullptr;
+    static inline After after_ = nullptr;
+    HWND probe_ = nullptr;
+};
+
+void Notify(HWND window, NMHDR& header, UINT code)
+{
+    header.hwndFrom = window;
+    header.idFrom = UINT_PTR(GetDlgCtrlID(window));
+    header.code = code;
+    SendMessageA(GetParent(window), WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+}
+
+// The up-down of a DTS_UPDOWN picker tells the picker (UDN_DELTAPOS), whose
+// date changes and which tells its parent (DTN_DATETIMECHANGE) from inside:
+// a parent that destroys the picker there leaves the deleted skinner
+// untouched.
+TEST_F(CalendarSkinners, APickerDestroyedOnItsDateChangeLeavesItsSkinnerUntouched)
+{
+    WindowsLikeClass windowsPicker("SysDateTimePick32", [](HWND window, UINT message, WPARAM, LPARAM lParam) {
+        if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == UINT(UDN_DELTAPOS)) {
+            NMDATETIMECHANGE change = {};
+            change.dwFlags = GDT_VALID;
+            SendMessageA(window, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&change.st));
+            Notify(window, change.nmhdr, UINT(DTN_DATETIMECHANGE));
+        }
+    });
+    DestroyedOnItsNotification(DTS_UPDOWN, sizeof(SkinDateTime), picker, UINT(DTN_DATETIMECHANGE), [this] {
+        NMUPDOWN delta = {};
+        delta.hdr.hwndFrom = FindWindowExA(picker, nullptr, "msctls_updown32", nullptr);
+        delta.hdr.idFrom = 1000;  // the picker's up-down
+        delta.hdr.code = UINT(UDN_DELTAPOS);
+        delta.iDelta = 1;
+        SendMessageA(picker, WM_NOTIFY, delta.hdr.idFrom, reinterpret_cast<LPARAM>(&delta));
+    });
+}
+
+// A drag over the calendar's days with the button held changes the
+// selection, which the calendar tells its parent (MCN_SELCHANGE) from the
+// move: a parent that destroys the calendar there leaves the deleted
+// skinner untouched.
+TEST_F(CalendarSkinners, ACalendarDestroyedFromItsDragLeavesItsSkinnerUntouched)
+{
+    WindowsLikeClass windowsCalendar("SysMonthCal32", [](HWND window, UINT message, WPARAM wParam, LPARAM) {
+        if (message == WM_MOUSEMOVE && (wParam & MK_LBUTTON)) {
+            NMSELCHANGE change = {};
+            SendMessageA(window, MCM_GETCURSEL, 0, reinterpret_cast<LPARAM>(&change.stSelStart));
+            change.stSelEnd = change.stSelStart;
+            Notify(window, change.nmhdr, UINT(MCN_SELCHANGE));
+        }
+    });
+    DestroyedOnItsNotification(0, sizeof(SkinMonthCal), calendar, UINT(MCN_SELCHANGE), [this] {
+        RECT r;
+        GetClientRect(calendar, &r);
+        SendMessageA(calendar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.right / 2, r.bottom / 2));
+        SendMessageA(calendar, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(r.right / 2 + 20, r.bottom / 2));
+    });
 }
 
 }  // namespace

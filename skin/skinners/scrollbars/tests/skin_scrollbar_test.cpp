@@ -18,6 +18,7 @@
 #include "skin/core/skin_ops.h"
 #include "skin/core/skin_package.h"
 #include "skin/skinners/scrollbars/skin_scrollbar.h"
+#include "skin/skinners/tests/freed_object_trap.h"
 #include "skin/skinners/tests/later_subclass.h"
 #include "testing/gui/gui_test.h"
 
@@ -173,6 +174,54 @@ TEST_F(SkinnedScrollBars, InitialiseOnceUninitialiseOnce)
     // Without the state every function is the system's.
     EXPECT_FALSE(CustomSB_SetSize(window, SB_BOTH, 10, 10));
     EXPECT_FALSE(CustomSB_SetStyle(window, SB_BOTH, 2));
+}
+
+// Another thread reads and sets this window's bars while this thread gives
+// them back and takes them again: its calls (which wait in the messages
+// they send here) never meet a state this thread has let go.
+TEST_F(SkinnedScrollBars, AnotherThreadsCallsNeverMeetBarsGivenBack)
+{
+    skintest::TrapFreedBlocksOfSize(NcScrollBarSkin::StateSize());
+    const int touches = skintest::TouchesOfFreedBlocks();
+    ASSERT_TRUE(CustomSB_Initialize(window));
+    std::atomic<bool> stop{false}, stopped{false};
+    std::atomic<int> calls{0};
+    HWND w = window;
+    std::thread caller([&] {
+        SCROLLINFO info = {};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+        for (int i = 0; !stop; ++i) {
+            // An empty range and a long one by turns: the bar hides and
+            // shows, which sends this window's thread the frame's messages.
+            info.nMax = i % 2 ? 99 : 0;
+            info.nPage = i % 2 ? 10 : 0;
+            info.nPos = i % 7;
+            CustomSB_SetScrollInfo(w, SB_VERT, &info, TRUE);
+            CustomSB_SetScrollPos(w, SB_VERT, i % 5, TRUE);
+            SCROLLINFO read = {};
+            read.cbSize = sizeof read;
+            read.fMask = SIF_ALL;
+            CustomSB_GetScrollInfo(w, SB_VERT, &read);
+            CustomSB_GetScrollPos(w, SB_VERT);
+            CustomSB_SetScrollRange(w, SB_VERT, 0, i % 3 ? 50 : 0, TRUE);
+            ++calls;
+        }
+        stopped = true;
+    });
+    for (int i = 0; i < 300; ++i) {
+        CustomSB_Uninitialize(window);
+        guitest::PumpPending();
+        CustomSB_Initialize(window);
+        guitest::PumpPending();
+    }
+    stop = true;
+    guitest::PumpUntil([&] { return stopped.load(); });
+    caller.join();
+    skintest::TrapFreedBlocksOfSize(0);
+    EXPECT_GT(calls.load(), 0);
+    EXPECT_EQ(skintest::TouchesOfFreedBlocks(), touches) << "a state given back was used";
+    EXPECT_EQ(CustomSB_Uninitialize(window), S_OK);
 }
 
 // A subclass the program puts over a window with skinned bars later is
