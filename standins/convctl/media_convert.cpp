@@ -29,6 +29,7 @@ extern "C" {
 #include <thread>
 #include <vector>
 
+#include "standins/common/utf8_files.h"
 #include "standins/convctl/media_graphs.h"
 
 namespace convctl {
@@ -312,10 +313,10 @@ namespace {
 // One of the two output files, removed unless kept.
 class OutputFile {
 public:
-  explicit OutputFile(const char* path) : path_(path), file_(fopen(path, "wb")) {}
+  explicit OutputFile(const char* path) : path_(path), file_(OpenUtf8File(path_, "wb")) {}
   ~OutputFile() {
     if (file_ != nullptr) fclose(file_);
-    if (!kept_) remove(path_.c_str());
+    if (!kept_) RemoveUtf8File(path_);
   }
   bool Open() const { return file_ != nullptr; }
   bool Write(const AVPacket* p) {

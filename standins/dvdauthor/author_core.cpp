@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "standins/common/utf8_files.h"
 #include "standins/dvdauthor/ifo_writer.h"
 #include "standins/dvdauthor/picture_timeline.h"
 #include "standins/mux/byte_window.h"
@@ -570,7 +571,7 @@ bool AuthorDvd(const AuthorJob& job, AuthorListener* listener, AuthorOutcome* ou
     outcome->error = "cannot write the VOB files";
   }
   if (!ok) {
-    for (const std::string& file : outcome->files) remove(file.c_str());
+    for (const std::string& file : outcome->files) RemoveUtf8File(file);
     outcome->files.clear();
   }
   return ok;

@@ -32,6 +32,15 @@ inline Bytes Pattern(size_t size, uint32_t seed) {
   return data;
 }
 
+// The name in the programs' code page, as an ANSI program holds it; ""
+// when the code page cannot hold it.
+inline std::string AnsiName(const wchar_t* name) {
+  char buffer[MAX_PATH * 2];
+  BOOL lossy = FALSE;
+  int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, name, -1, buffer, sizeof buffer, NULL, &lossy);
+  return n > 0 && !lossy ? std::string(buffer) : std::string();
+}
+
 inline std::string CurrentFolder() {
   char buffer[MAX_PATH] = "";
   GetCurrentDirectoryA(sizeof buffer, buffer);
