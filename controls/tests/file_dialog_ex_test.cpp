@@ -16,6 +16,7 @@
 #include <string>
 
 #include "controls/file_dialog_ex.h"
+#include "controls/openable_path.h"
 #include "controls/tests/control_test_support.h"
 
 namespace {
@@ -286,6 +287,36 @@ TEST_F(WideNamesTest, PickedInTheListWhileTheNameFieldLosesLetters) {
   for (const std::string& path : chosen) held.push_back(Holds(path));
   std::sort(held.begin(), held.end());
   EXPECT_EQ(held, (std::vector<int>{0, 1, 2})) << chosen[0] << " " << chosen[1] << " " << chosen[2];
+}
+
+// The folder choices of the programs read the chosen folder the same way.
+TEST_F(WideNamesTest, FolderChoicesComeBackOpenable) {
+  LPITEMIDLIST idList = ::ILCreateFromPathW(folder.c_str());
+  ASSERT_NE(idList, nullptr);
+  char path[MAX_PATH] = "";
+  EXPECT_TRUE(GetOpenablePathFromIDList(idList, path));
+  ::ILFree(idList);
+  EXPECT_EQ(2, Holds(std::string(path) + "\\M\xfcller.mpg")) << path;
+  EXPECT_EQ(0u, std::string(path).find(folder_)) << "the parts the code page holds stay";
+
+  const struct {
+    std::wstring path;
+    std::string held;  // "=": the path itself; "": none
+  } cases[] = {
+      {L"C:\\plain\\not there.mpg", "="},             // nothing to look up
+      {L"C:\\M\u00fcller\\not there.mpg", "="},
+      {L"C:\\\u0395\\not there.mpg", ""},              // no short name for what is not there
+      {L"\\\\server\\share\\file.mpg", "="},
+  };
+  for (const auto& c : cases) {
+    std::string expected = c.held;
+    if (expected == "=") {
+      char ansi[MAX_PATH] = "";
+      ::WideCharToMultiByte(CP_ACP, 0, c.path.c_str(), -1, ansi, MAX_PATH, NULL, NULL);
+      expected = ansi;
+    }
+    EXPECT_EQ(OpenableAnsiPath(c.path), expected);
+  }
 }
 
 TEST(FileDialogExVersionTest, TheRunningSystemIsTwoThousandOrLater) {
