@@ -36,6 +36,7 @@ using program_test::WaitForProcessWindow;
 using program_test::WaitForText;
 using program_test::WindowText;
 using standin_test::AnsiName;
+using standin_test::WideName;
 
 const char kProgramFolder[] = "C:\\Program Files\\Quorbel\\";
 // Where both programs put their work unless told otherwise.
@@ -60,13 +61,6 @@ void Click(HWND dialog, int id) {
 }
 
 // Copies the files of a folder into the handed-over folder under prefix.
-std::wstring Wide(const std::string& ansi) {
-  std::wstring wide(ansi.size() + 1, L'\0');
-  int length = MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, &wide[0], static_cast<int>(wide.size()));
-  wide.resize(length > 0 ? static_cast<size_t>(length - 1) : 0);
-  return wide;
-}
-
 // Copies the files of a folder (named in the code page) into the
 // handed-over folder under prefix.
 std::string HandOver(const std::string& folder, const std::string& prefix) {
@@ -74,9 +68,9 @@ std::string HandOver(const std::string& folder, const std::string& prefix) {
   if (out.empty()) return "QUORBEL_SUITE_JOBS_OUT is not set";
   std::error_code ec;
   int copied = 0;
-  for (fs::directory_iterator file(fs::path(Wide(folder)), ec), end; !ec && file != end; file.increment(ec)) {
+  for (fs::directory_iterator file(fs::path(WideName(folder)), ec), end; !ec && file != end; file.increment(ec)) {
     if (!file->is_regular_file()) continue;
-    fs::path handed = fs::path(out) / Wide(prefix);
+    fs::path handed = fs::path(out) / WideName(prefix);
     handed += file->path().filename();  // wide: the name as it is
     fs::copy_file(file->path(), handed, fs::copy_options::overwrite_existing, ec);
     ++copied;
@@ -90,7 +84,7 @@ std::string HandOver(const std::string& folder, const std::string& prefix) {
 // is not taken, when the program is left to be ended rather than waited on
 // behind its refusal.
 bool AddSources(DWORD process, HWND main, int addButton, int countText,
-                const std::vector<std::wstring>& sources = {Wide(Source("job.mp4")), Wide(Source("job.avi"))}) {
+                const std::vector<std::wstring>& sources = {WideName(Source("job.mp4")), WideName(Source("job.avi"))}) {
   for (size_t i = 0; i < sources.size(); ++i) {
     Click(main, addButton);
     ChooseInFileDialog(process, sources[i]);
@@ -111,8 +105,8 @@ std::vector<std::wstring> NamedSources() {
   CreateDirectoryW((folder + L"Griechisch").c_str(), NULL);
   const std::wstring avi = folder + L"M\u00fcller.avi";
   const std::wstring mp4 = folder + L"Griechisch\\\u0395\u03bb\u03bb\u03ac\u03b4\u03b1.mp4";
-  if (!CopyFileW(Wide(Source("job.avi")).c_str(), avi.c_str(), FALSE) ||
-      !CopyFileW(Wide(Source("job.mp4")).c_str(), mp4.c_str(), FALSE))
+  if (!CopyFileW(WideName(Source("job.avi")).c_str(), avi.c_str(), FALSE) ||
+      !CopyFileW(WideName(Source("job.mp4")).c_str(), mp4.c_str(), FALSE))
     ADD_FAILURE() << "cannot lay out the named sources";
   return {avi, mp4};
 }
@@ -156,7 +150,8 @@ protected:
 // A label other than the disc type's own is typed into the job dialog;
 // the job's output folder is outputFolder (the program's setting).
 std::string CreatorJob(int discTypeId, const char* title, const std::string& label, const char* shot,
-                       const std::vector<std::wstring>& sources = {Wide(Source("job.mp4")), Wide(Source("job.avi"))},
+                       const std::vector<std::wstring>& sources = {WideName(Source("job.mp4")),
+                                                                   WideName(Source("job.avi"))},
                        bool typeLabel = false, const std::string& outputFolder = kCreatorOutput) {
   program_test::ProgramProcess program;
   EXPECT_TRUE(program.Start(std::string(kProgramFolder) + "Vantrel.exe", kProgramFolder));
@@ -201,8 +196,8 @@ std::string CreatorJob(int discTypeId, const char* title, const std::string& lab
 TEST_F(SuiteJobsTest, CreatorMakesAVcdImage) {
   if (Kind("rot90.mp4").empty()) GTEST_SKIP() << "the kinds of files are not made";
   std::string disc = CreatorJob(IDC_DISC_TYPE_VCD, "Zephon VCD Creator", "My VCD", "suite_jobs_vantrel_list",
-                                {Wide(Source("job.mp4")), Wide(Source("job.avi")), Wide(Kind("rot90.mp4")),
-                                 Wide(Kind("holed.mkv"))});
+                                {WideName(Source("job.mp4")), WideName(Source("job.avi")), WideName(Kind("rot90.mp4")),
+                                 WideName(Kind("holed.mkv"))});
   ASSERT_FALSE(disc.empty());
   EXPECT_EQ("", HandOver(disc, "vcd-"));
 }
@@ -226,7 +221,7 @@ TEST_F(SuiteJobsTest, CreatorMakesAVideoTs) {
 void ConverterJob(const std::string& output, const std::vector<std::wstring>& sources, const char* shot,
                   const std::string& prefix) {
   std::error_code ec;
-  fs::remove_all(fs::path(Wide(output)), ec);
+  fs::remove_all(fs::path(WideName(output)), ec);
   program_test::ProgramProcess program;
   ASSERT_TRUE(program.Start(std::string(kProgramFolder) + "Skarven.exe", kProgramFolder));
   HWND chooser = WaitForProcessWindow(program.Id(), "Select Disc Type");
@@ -255,7 +250,7 @@ void ConverterJob(const std::string& output, const std::vector<std::wstring>& so
 }
 
 TEST_F(SuiteJobsTest, ConverterMakesVcdFiles) {
-  ConverterJob(kConverterOutput, {Wide(Source("job.mp4")), Wide(Source("job.avi"))}, "suite_jobs_skarven_list",
+  ConverterJob(kConverterOutput, {WideName(Source("job.mp4")), WideName(Source("job.avi"))}, "suite_jobs_skarven_list",
                "converted-");
 }
 

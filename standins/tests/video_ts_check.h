@@ -15,7 +15,7 @@
 #include "discimage/tests/test_paths.h"
 
 #ifdef _WIN32
-#include <windows.h>
+#include "standins/tests/win_test_util.h"
 #endif
 
 // "" when the disc folder's VIDEO_TS passed (natively) or was handed over
@@ -31,9 +31,7 @@ inline std::string CheckVideoTs(const std::string& discFolder, const std::string
   namespace fs = std::filesystem;
   // The folder is named in the code page, which the path's narrow form
   // does not read.
-  std::wstring wide(discFolder.size() + 1, L'\0');
-  int length = MultiByteToWideChar(CP_ACP, 0, discFolder.c_str(), -1, &wide[0], static_cast<int>(wide.size()));
-  wide.resize(length > 0 ? static_cast<size_t>(length - 1) : 0);
+  const std::wstring wide = standin_test::WideName(discFolder);
   const fs::path handed = fs::path(out) / name;
   std::error_code ec;
   fs::remove_all(handed, ec);

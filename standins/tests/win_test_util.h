@@ -41,6 +41,14 @@ inline std::string AnsiName(const wchar_t* name) {
   return n > 0 && !lossy ? std::string(buffer) : std::string();
 }
 
+// The wide name of a name in the programs' code page.
+inline std::wstring WideName(const std::string& ansi) {
+  std::wstring wide(ansi.size() + 1, L'\0');
+  int length = MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, &wide[0], static_cast<int>(wide.size()));
+  wide.resize(length > 0 ? static_cast<size_t>(length - 1) : 0);
+  return wide;
+}
+
 inline std::string CurrentFolder() {
   char buffer[MAX_PATH] = "";
   GetCurrentDirectoryA(sizeof buffer, buffer);

@@ -535,12 +535,6 @@ private:
   IDispatch* dispatch_ = NULL;
 };
 
-std::wstring Wide(const std::string& ansi) {
-  wchar_t buffer[MAX_PATH * 2] = L"";
-  MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, buffer, MAX_PATH * 2);
-  return buffer;
-}
-
 // Sources and outputs named with letters outside ASCII: an AVI that FFmpeg
 // converts and a program stream that is cut, each in a folder and under a
 // name of the same letters.
@@ -560,13 +554,13 @@ TEST_F(ConversionControlTest, NamesOutsideAsciiAreConvertedUnderTheirNames) {
   } sources[] = {{Own("sample.avi"), L".avi", 2}, {Mpeg("pal-vcd.mpg"), L".mpg", 2}};
   WideCaller wide(dlg_.conv.GetControlUnknown());
   for (const NamedCase& c : cases) {
-    std::wstring folder = Wide(OutputFolder()) + c.name + L"\\";
+    std::wstring folder = standin_test::WideName(OutputFolder()) + c.name + L"\\";
     CreateDirectoryW(folder.c_str(), NULL);
     for (const Source& source : sources) {
       std::wstring input = folder + c.name + source.extension;
       std::wstring output = folder + c.name + L" converted.mpg";
       SCOPED_TRACE(std::string(source.fixture) + (c.codePage ? " (code page)" : " (wide)"));
-      ASSERT_TRUE(CopyFileW(Wide(source.fixture).c_str(), input.c_str(), FALSE));
+      ASSERT_TRUE(CopyFileW(standin_test::WideName(source.fixture).c_str(), input.c_str(), FALSE));
       dlg_.errors.clear();
       dlg_.finished = 0;
       if (c.codePage) {

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "standins/tests/win_test_util.h"
+
 namespace program_test {
 
 ::testing::AssertionResult RegisterConversionControl(const std::string& dllPath) {
@@ -158,10 +160,7 @@ bool WaitForText(HWND control, const std::string& text, DWORD timeoutMs) {
 }
 
 void ChooseInFileDialog(DWORD process, const std::string& path) {
-  std::wstring wide(path.size() + 1, L'\0');
-  int length = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, &wide[0], static_cast<int>(wide.size()));
-  wide.resize(length > 0 ? static_cast<size_t>(length - 1) : 0);
-  ChooseInFileDialog(process, wide);
+  ChooseInFileDialog(process, standin_test::WideName(path));
 }
 
 void ChooseInFileDialog(DWORD process, const std::wstring& path) {
