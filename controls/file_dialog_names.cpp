@@ -45,6 +45,33 @@ std::string LastPart(const std::string& path) {
   return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
+// The name as the code page gives it to an ANSI window: a letter it lacks
+// becomes a look-alike or "?".
+std::string LossyForm(const std::wstring& name) {
+  std::string ansi(name.size() * 2 + 1, '\0');
+  int n = WideCharToMultiByte(CP_ACP, 0, name.c_str(), -1, &ansi[0], static_cast<int>(ansi.size()), NULL, NULL);
+  ansi.resize(n > 0 ? static_cast<size_t>(n - 1) : 0);
+  return ansi;
+}
+
+// The selected files whose names the typed ones are, lost letters and
+// all, in the typed order; empty unless each typed name is one of them (a
+// "?" may be a pattern the user typed).
+std::vector<std::wstring> SelectedFilesTyped(HWND dialog, const std::vector<std::wstring>& typed) {
+  const std::vector<std::wstring> selected = SelectedPaths(dialog);
+  std::vector<std::wstring> paths;
+  for (const std::wstring& name : typed) {
+    const std::string wanted = LossyForm(name.substr(name.find_last_of(L'\\') + 1));
+    size_t found = 0;
+    while (found < selected.size() &&
+           LossyForm(selected[found].substr(selected[found].find_last_of(L'\\') + 1)) != wanted)
+      ++found;
+    if (found == selected.size()) return std::vector<std::wstring>();
+    paths.push_back(selected[found]);
+  }
+  return paths;
+}
+
 }  // namespace
 
 std::wstring Folder(HWND dialog) {
@@ -125,7 +152,7 @@ bool HoldNamesInCodePage(HWND dialog) {
   for (const std::wstring& path : paths)
     lostAlready = lostAlready || (path.find(L'?') != std::wstring::npos &&
                                   ::GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES);
-  if (lostAlready) paths = SelectedPaths(dialog);
+  if (lostAlready) paths = SelectedFilesTyped(dialog, names);
   if (paths.empty() || paths.size() != names.size()) return false;
   std::vector<std::string> held;
   for (const std::wstring& path : paths) {

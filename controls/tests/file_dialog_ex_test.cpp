@@ -289,6 +289,32 @@ TEST_F(WideNamesTest, PickedInTheListWhileTheNameFieldLosesLetters) {
   EXPECT_EQ(held, (std::vector<int>{0, 1, 2})) << chosen[0] << " " << chosen[1] << " " << chosen[2];
 }
 
+// A "?" the user types is a pattern, not lost letters: it filters the
+// list, whatever is selected there.
+TEST_F(WideNamesTest, ATypedPatternIsNoLostName) {
+  ScriptedFileDialog dialog(TRUE, NULL, NULL, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, "All files (*.*)|*.*||");
+  Prepare(dialog);
+  bool stayed = false;
+  dialog.script = [&](ScriptedFileDialog& d) {
+    d.ChooseWide(folder);
+    guitest::RunLater(300, [&] {
+      HWND view = ::FindWindowExA(d.m_hWnd, NULL, "SHELLDLL_DefView", NULL);
+      HWND list = view != NULL ? ::FindWindowExA(view, NULL, "SysListView32", NULL) : NULL;
+      LVITEMA one = {};  // one file: the one the pattern would name
+      one.stateMask = LVIS_SELECTED;
+      one.state = LVIS_SELECTED;
+      ::SendMessageA(list, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&one));
+      d.Choose("p?ain.mpg");
+      guitest::RunLater(300, [&] {
+        stayed = ::IsWindow(d.m_hWnd) != FALSE;
+        d.Post(IDCANCEL);
+      });
+    });
+  };
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_TRUE(stayed);
+}
+
 // The folder choices of the programs read the chosen folder the same way.
 TEST_F(WideNamesTest, FolderChoicesComeBackOpenable) {
   LPITEMIDLIST idList = ::ILCreateFromPathW(folder.c_str());
