@@ -10,6 +10,7 @@
 #include "burner/burn_settings.h"
 #include "burner/burner_main_dialog.h"
 #include "burner/burner_rules.h"
+#include "controls/openable_path.h"
 #include "discimage/base/vcd_messages.h"
 #include "discjob/disc_folder.h"
 #include "discjob/dvd_authoring_end.h"
@@ -761,7 +762,7 @@ BOOL StartBurnDialog::BrowseForFolder(CString* folder) {
   LPITEMIDLIST chosen = ::SHBrowseForFolderA(&info);
   if (chosen == NULL) return FALSE;
   char path[MAX_PATH] = "";
-  BOOL ok = ::SHGetPathFromIDListA(chosen, path);
+  BOOL ok = GetOpenablePathFromIDList(chosen, path);
   ::CoTaskMemFree(chosen);
   if (!ok) return FALSE;
   *folder = path;

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include "controls/file_dialog_names.h"
+
 IMPLEMENT_DYNAMIC(CFileDialogEx, CFileDialog)
 
 CFileDialogEx::CFileDialogEx(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszFileName, DWORD dwFlags,
@@ -50,6 +52,7 @@ INT_PTR CFileDialogEx::DoModal() {
 
   std::memset(&m_ofnEx, 0, sizeof(m_ofnEx));
   std::memcpy(&m_ofnEx, &m_ofn, QUORBEL_OFN_BASE_SIZE);
+  m_chosenWide.clear();
   m_ofnEx.lStructSize = static_cast<DWORD>(IsWindows2000OrLater() ? sizeof(OPENFILENAMEA) : QUORBEL_OFN_BASE_SIZE);
   m_dwRecordSizeUsed = m_ofnEx.lStructSize;
 
@@ -67,6 +70,7 @@ INT_PTR CFileDialogEx::DoModal() {
 
   std::memcpy(&m_ofn, &m_ofnEx, QUORBEL_OFN_BASE_SIZE);
   m_ofn.lStructSize = static_cast<DWORD>(QUORBEL_OFN_BASE_SIZE);
+  if (ok) KeepChosenNamesOpenable();
   UnhookSystemDialog(explorer);
   if (bEnableOwner) ::EnableWindow(hWndOwner, TRUE);
   if (hWndFocus != NULL && ::IsWindow(hWndFocus)) ::SetFocus(hWndFocus);
@@ -99,7 +103,26 @@ void CFileDialogEx::ReportBufferTooSmall() {
                 MB_OK | MB_ICONEXCLAMATION);
 }
 
+void CFileDialogEx::KeepChosenNamesOpenable() {
+  bool lost = false;
+  size_t count = 0;
+  for (POSITION pos = GetStartPosition(); pos != NULL; ++count) {
+    CString path = GetNextPathName(pos);
+    if (::GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) lost = true;
+  }
+  if (lost && m_chosenWide.size() == count)
+    file_dialog_names::OpenableNameList(m_chosenWide, m_ofnEx.lpstrFile, m_ofnEx.nMaxFile);
+}
+
+BOOL CFileDialogEx::OnCommand(WPARAM wParam, LPARAM lParam) {
+  // Before the dialog reads its name field.
+  if (LOWORD(wParam) == IDOK && m_hWnd != NULL) file_dialog_names::HoldNamesInCodePage(m_hWnd);
+  return CFileDialog::OnCommand(wParam, lParam);
+}
+
 BOOL CFileDialogEx::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
+  if (header != NULL && header->code == CDN_FILEOK) m_chosenWide = file_dialog_names::ChosenPaths(m_hWnd);
   // The framework's handlers read the base record: give them the running
   // dialog's state.
   std::memcpy(&m_ofn, &m_ofnEx, QUORBEL_OFN_BASE_SIZE);

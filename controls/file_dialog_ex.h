@@ -2,9 +2,15 @@
 // open-file-name record of Windows 2000 and later (the one that carries
 // the places bar), so the system shows its newer dialog. Everything else
 // (filters, multiple selection, reading the names) is the base's.
+//
+// A chosen file whose name the code page cannot hold comes back as an
+// ANSI program can open it (file_dialog_names.h), never as the spelling
+// with "?" that names nothing.
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "mfc/mfc.h"
 
@@ -41,8 +47,12 @@ protected:
   virtual void ReportBufferTooSmall();
   // The name list in the buffer was cut short (no terminator within it).
   BOOL NameListTruncated() const;
+  // Puts openable names in the buffer when a returned name names nothing
+  // (file_dialog_names.h).
+  void KeepChosenNamesOpenable();
 
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   BOOL OnFileNameOK() override;
   void OnInitDone() override;
   void OnFileNameChange() override;
@@ -51,6 +61,7 @@ protected:
 
   DWORD m_dwError = 0;
   DWORD m_dwRecordSizeUsed = 0;
+  std::vector<std::wstring> m_chosenWide;  // taken when the user confirms
 };
 
 // The size of the record before the places bar fields (the base record).

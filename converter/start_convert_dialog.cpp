@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "controls/openable_path.h"
 #include "converter/convert_rules.h"
 #include "converter/converter_main_dialog.h"
 #include "converter/converter_settings.h"
@@ -447,7 +448,7 @@ void StartConvertDialog::OnSelectFolder() {
   LPITEMIDLIST chosen = SHBrowseForFolderA(&info);
   if (chosen == NULL) return;
   char path[MAX_PATH] = "";
-  if (SHGetPathFromIDListA(chosen, path)) {
+  if (GetOpenablePathFromIDList(chosen, path)) {
     CString folder(path);
     if (folder.IsEmpty() || folder[folder.GetLength() - 1] != '\\') folder += '\\';
     m_outputFolder = folder;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "suite/app_utils.h"
+#include "controls/openable_path.h"
 #include "creator/convert_settings.h"
 #include "discjob/disc_folder.h"
 #include "discjob/job_action_rules.h"
@@ -248,7 +249,7 @@ void DiscJobDialog::OnSelectFolder() {
   LPITEMIDLIST chosen = SHBrowseForFolderA(&info);
   if (chosen == NULL) return;
   char path[MAX_PATH] = "";
-  if (SHGetPathFromIDListA(chosen, path) && path[0] != 0) {
+  if (GetOpenablePathFromIDList(chosen, path) && path[0] != 0) {
     CString folder = path;
     if (folder[folder.GetLength() - 1] != '\\') folder += "\\";
     outputFolder = folder;

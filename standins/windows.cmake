@@ -18,9 +18,10 @@ target_link_libraries(quorbel_outside_calls PUBLIC user32)
 add_library(quorbel_standin_common STATIC
   ${_si}/common/standin_trace.cpp
   ${_si}/common/virtual_drives.cpp
-  ${_si}/common/folders.cpp)
+  ${_si}/common/folders.cpp
+  ${_si}/common/entry_guard.cpp)
 target_include_directories(quorbel_standin_common PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(quorbel_standin_common PUBLIC advapi32)
+target_link_libraries(quorbel_standin_common PUBLIC advapi32 quorbel_standin_files)
 
 # A stand-in DLL: exports as its .def file spells them, undecorated on i686.
 function(quorbel_standin_dll target output def)

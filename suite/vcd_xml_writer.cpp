@@ -1,10 +1,14 @@
 #include "suite/vcd_xml_writer.h"
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "discimage/xml/vcd_xml_names.h"
+#include "standins/common/path_text.h"
+#include "standins/common/utf8_files.h"
+#include "suite/iso_volume_id.h"
 
 namespace {
 
@@ -53,17 +57,19 @@ void VcdXmlWriter::SetVolumeId(const char* volumeId) {
 bool VcdXmlWriter::EscapeText(const char* text, std::string* escaped) {
   escaped->clear();
   if (text == NULL) return true;
-  for (const char* p = text; *p != 0; ++p) {
-    unsigned char byte = static_cast<unsigned char>(*p);
-    if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') return false;
-    // A byte above 0x7F is its own Latin-1 character: written as a raw
-    // byte it would be read as (usually broken) UTF-8.
-    if (byte == '&' || byte == '<' || byte == '>' || byte == '"' || byte < 0x20 || byte >= 0x80) {
-      char reference[8];
-      snprintf(reference, sizeof reference, "&#%03d;", byte);
+  std::u16string wide;
+  if (!Utf16FromUtf8(Utf8FromAnsi(text), &wide)) return false;
+  for (size_t at = 0; at < wide.size(); ++at) {
+    uint32_t code = wide[at];
+    if (code < 0x20 && code != '\t' && code != '\n' && code != '\r') return false;
+    if (code >= 0xD800 && code <= 0xDBFF && at + 1 < wide.size())
+      code = 0x10000 + ((code - 0xD800) << 10) + (wide[++at] - 0xDC00);
+    if (code == '&' || code == '<' || code == '>' || code == '"' || code < 0x20 || code >= 0x80) {
+      char reference[16];
+      snprintf(reference, sizeof reference, "&#%03u;", static_cast<unsigned>(code));
       escaped->append(reference);
     } else {
-      escaped->push_back(static_cast<char>(byte));
+      escaped->push_back(static_cast<char>(code));
     }
   }
   return true;
@@ -79,7 +85,7 @@ int VcdXmlWriter::BuildDocument(std::string* document) const {
   if (count == 0) return -1;
 
   std::string volumeId;
-  if (!EscapeText(m_volumeId, &volumeId)) return -1;
+  if (!EscapeText(IsoVolumeIdFromLabel(Utf8FromAnsi(m_volumeId)).c_str(), &volumeId)) return -1;
 
   AppendLine(document, 0, "<?xml version=\"1.0\"?>");
   AppendLine(document, 0, "<!DOCTYPE videocd PUBLIC \"%s\" \"%s\">", kVcdXmlPublicId, kVcdXmlSystemId);

@@ -3,10 +3,12 @@
 // per multiplexed MPEG file, in play order. The disc creator writes
 // "vcd.xml" with it before each image build; the disc burner does the same.
 //
-// Paths and the volume id are ANSI (Windows-1252/ISO 8859-1) texts. Every
-// byte that XML would take as markup or as UTF-8 is written as a character
-// reference of its own code, so the builder's reader gives the same bytes
-// back.
+// Paths and the volume id are texts of the programs' code page (ANSI).
+// The document says what their characters are: each one outside ASCII, and
+// each that XML would take as markup, is written as a character reference
+// of its Unicode code, so the builder's reader finds the same names. The
+// disc's volume id keeps of the label what ISO 9660 allows
+// (iso_volume_id.h).
 #pragma once
 
 #include <string>
@@ -39,7 +41,8 @@ public:
   int GetItemCount() const { return static_cast<int>(m_paths.GetSize()); }
   const CString& GetItem(int index) const { return m_paths[index]; }
 
-  // Copies the disc label (cut to 255 characters).
+  // Copies the disc label (cut to 255 characters); the document's volume id
+  // is what ISO 9660 allows of it.
   void SetVolumeId(const char* volumeId);
   const char* GetVolumeId() const { return m_volumeId; }
 
@@ -54,10 +57,11 @@ public:
   // not be created or written (a partly written file stays).
   int Write(const char* path) const;
 
-  // The text with every byte that is markup in an attribute or text ('&',
-  // '<', '>' (which ends "]]>"), '"'), a line break or tab (which attribute reading would turn into
-  // spaces) or outside ASCII written as "&#%03d;" of the byte. False when
-  // the text holds another control character.
+  // The code-page text with every character that is markup in an attribute
+  // or text ('&', '<', '>' (which ends "]]>"), '"'), a line break or tab
+  // (which attribute reading would turn into spaces) or outside ASCII
+  // written as "&#%03d;" of its Unicode code. False when the text holds
+  // another control character.
   static bool EscapeText(const char* text, std::string* escaped);
 
 private:

@@ -63,10 +63,24 @@ image() {
 # holed sound (6 s); SVCD: the MP4 and the AVI.
 image vcd info.vcd "My VCD" 3 2 4 6
 image svcd info.svd "My SVCD" 3 2
+# Names outside ASCII: "Müller.avi" (2 s) and a Greek-named MP4 (3 s),
+# labelled "Müller Ferien", whose volume id keeps what ISO 9660 allows.
+image names-vcd info.vcd "Muller Ferien" 2 3
 # The converter names each file after its source, counting up when taken.
 for pair in job_ToVcd.mpg:3 job_ToVcd_1.mpg:2; do
   file="$dir/converted-${pair%:*}"
   if [ -f "$file" ]; then probe "$file" "${pair%:*}" "${pair#*:}"; else fail "no ${pair%:*}"; fi
 done
 [ $status = 0 ] && echo "ok converter: 2 files"
+# The same from "Müller.avi" and the Greek-named MP4, which an ANSI program
+# holds by its short name.
+file="$dir/names-converted-Müller_ToVcd.mpg"
+if [ -f "$file" ]; then probe "$file" "Müller_ToVcd.mpg" 2; else fail "no Müller_ToVcd.mpg"; fi
+n=0
+for file in "$dir"/names-converted-*_ToVcd.mpg; do
+  [ -f "$file" ] && n=$((n + 1))
+  case "$file" in *Müller_ToVcd.mpg) ;; *) [ -f "$file" ] && probe "$file" "${file##*/}" 3 ;; esac
+done
+[ $n = 2 ] || fail "converted names: $n files, not 2"
+[ $status = 0 ] && echo "ok converter: names outside ASCII"
 exit $status

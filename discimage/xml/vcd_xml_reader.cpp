@@ -15,6 +15,10 @@
 #include <libxml/valid.h>
 #include <libxml/xmlerror.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "discimage/base/vcd_messages.h"
 #include "discimage/pbc/vcd_pbc.h"
 #include "discimage/xml/vcd_xml_data.h"
@@ -50,27 +54,41 @@ std::string Trimmed(const std::string& text) {
   return text.substr(first, last - first);
 }
 
-// libxml2's UTF-8 as the builder's texts (see the header).
-std::string FromXml(const xmlChar* text) {
+#ifdef _WIN32
+// Wide text in the code page; false when the code page lacks a character.
+bool AnsiFromWide(const std::wstring& wide, std::string* ansi) {
+  BOOL lossy = FALSE;
+  int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(), -1, NULL, 0, NULL, &lossy);
+  if (n <= 0 || lossy) return false;
+  ansi->assign(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(), -1, &(*ansi)[0], n, NULL, NULL);
+  ansi->resize(static_cast<size_t>(n - 1));
+  return true;
+}
+#endif
+
+// libxml2's UTF-8 as the builder's texts (see the header); isPath: the
+// text names a file.
+std::string FromXml(const xmlChar* text, bool isPath) {
   if (text == NULL) return std::string();
   std::string utf8(reinterpret_cast<const char*>(text));
 #ifdef _WIN32
-  std::string latin1;
-  latin1.reserve(utf8.size());
-  for (size_t i = 0; i < utf8.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(utf8[i]);
-    if (c < 0x80) {
-      latin1 += static_cast<char>(c);
-    } else if ((c == 0xC2 || c == 0xC3) && i + 1 < utf8.size() &&
-               (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80) {
-      latin1 += static_cast<char>(((c & 0x03) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3F));
-      ++i;
-    } else {
-      return utf8;  // a character beyond ISO 8859-1: leave the text alone
-    }
-  }
-  return latin1;
+  int n = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, NULL, 0);
+  if (n <= 1) return utf8;
+  std::wstring wide(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, &wide[0], n);
+  wide.resize(static_cast<size_t>(n - 1));
+  std::string ansi;
+  if (AnsiFromWide(wide, &ansi)) return ansi;
+  if (!isPath) return utf8;
+  // A file whose name the code page cannot hold is opened by its short
+  // name, which says the same in ASCII.
+  wchar_t shortName[MAX_PATH * 2];
+  DWORD length = GetShortPathNameW(wide.c_str(), shortName, MAX_PATH * 2);
+  if (length > 0 && length < MAX_PATH * 2 && AnsiFromWide(shortName, &ansi)) return ansi;
+  return utf8;
 #else
+  (void)isPath;
   return utf8;
 #endif
 }
@@ -170,7 +188,8 @@ private:
 
   // Values. An empty text counts as absent.
   std::string Text(xmlNodePtr node) const;
-  std::string Attribute(xmlNodePtr node, const char* name) const;
+  // isPath: the attribute names a file (FromXml).
+  std::string Attribute(xmlNodePtr node, const char* name, bool isPath = false) const;
   // An empty element is 0 with a warning; anything but a number fails.
   int Integer(xmlNodePtr node, int* value);
   int Time(xmlNodePtr node, double* value);
@@ -204,14 +223,14 @@ std::string TreeReader::NameOf(xmlNodePtr node) const {
 
 std::string TreeReader::Text(xmlNodePtr node) const {
   xmlChar* text = xmlNodeListGetString(m_doc, node->children, 1);
-  std::string value = FromXml(text);
+  std::string value = FromXml(text, false);
   if (text != NULL) xmlFree(text);
   return value;
 }
 
-std::string TreeReader::Attribute(xmlNodePtr node, const char* name) const {
+std::string TreeReader::Attribute(xmlNodePtr node, const char* name, bool isPath) const {
   xmlChar* text = xmlGetProp(node, BAD_CAST name);
-  std::string value = FromXml(text);
+  std::string value = FromXml(text, isPath);
   if (text != NULL) xmlFree(text);
   return value;
 }
@@ -369,7 +388,7 @@ int TreeReader::ReadSegmentItems(xmlNodePtr node) {
     m_data->segmentItems.Append(holder);
     VcdXmlSegmentItem* segment = holder->SegmentItem();
     segment->id = Attribute(item, "id");
-    segment->src = Attribute(item, "src");
+    segment->src = Attribute(item, "src", true);
     return EachChild(item, [this, segment](xmlNodePtr child, const char* childName) {
       if (strcmp(childName, "auto-pause") != 0) return 0;
       double time;
@@ -387,7 +406,7 @@ int TreeReader::ReadSequenceItems(xmlNodePtr node) {
     m_data->sequenceItems.Append(holder);
     VcdXmlSequenceItem* sequence = holder->SequenceItem();
     sequence->id = Attribute(item, "id");
-    sequence->src = Attribute(item, "src");
+    sequence->src = Attribute(item, "src", true);
     return EachChild(item, [this, sequence](xmlNodePtr child, const char* childName) {
       if (strcmp(childName, "default-entry") == 0) {
         std::string id = Attribute(child, "id");
@@ -520,7 +539,7 @@ int TreeReader::ReadFolder(xmlNodePtr node, const std::string& parent) {
 }
 
 int TreeReader::ReadFile(xmlNodePtr node, const std::string& parent) {
-  std::string src = Attribute(node, "src");
+  std::string src = Attribute(node, "src", true);
   std::string name = NameOf(node);
   if (name.empty()) {
     // The source's own file name, after its last '/' or else its last '\'.

@@ -12,9 +12,9 @@
 // project itself.
 //
 // Texts come out as libxml2 gives them (UTF-8), except in Windows builds,
-// where a text whose characters all lie in ISO 8859-1 comes out in that
-// encoding: file paths there are ANSI, and the project writer spells their
-// accented characters as character references.
+// where the builder's paths are ANSI: a text comes out in the code page
+// when the code page holds all its characters, else as the short name of
+// the file it names, else as UTF-8.
 #pragma once
 
 #include <cstddef>

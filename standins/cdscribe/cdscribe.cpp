@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "discimage/base/vcd_messages.h"
 #include "standins/cdscribe/cue_sheet.h"
 #include "standins/cdscribe/video_judge.h"
+#include "standins/common/entry_guard.h"
 #include "standins/common/folders.h"
 #include "standins/common/standin_trace.h"
 #include "standins/common/virtual_drives.h"
@@ -84,8 +86,16 @@ const char* CodeText(int code) {
     case kCdNotWritable: return "the disc in the drive is not writable";
     case kCdNotBlank: return "the disc in the drive is not blank";
     case kCdNoMedium: return "no disc in the drive";
+    case kCdInternalError: return "the writing library failed inside itself";
     default: return NULL;
   }
+}
+
+// Every entry runs its body here (entry_guard.h): a fault inside is the
+// entry's failure, kCdInternalError.
+template <typename Body>
+int32_t Guarded(const char* call, Body&& body) {
+  return GuardedEntry(kLib, call, body, [] { return static_cast<int32_t>(kCdInternalError); });
 }
 
 int32_t Result(const char* call, int32_t code) {
@@ -202,8 +212,8 @@ void ReportProcess(const BurnJob& job, float percent, int track, int tracks, int
                 job.processUser);
 }
 
-DWORD WINAPI BurnThread(void* parameter) {
-  BurnJob* job = static_cast<BurnJob*>(parameter);
+// The burn; what failed, or "" when the disc was written.
+std::string RunBurn(const BurnJob* job) {
   std::vector<BurnPiece> pieces;
   int64_t sectors = 0;
   std::string why;
@@ -275,9 +285,18 @@ DWORD WINAPI BurnThread(void* parameter) {
     if (failure.empty() && job->options.ejectWhenDone) EjectVirtualDisc(&drive);
   }
   StandinTrace(kLib, "burn done: \"%s\" sectors=%lld", failure.c_str(), static_cast<long long>(writtenSectors));
+  return failure;
+}
+
+// The library's threads end whatever happens inside (entry_guard.h): the
+// drive is free again and the done callback says how it went.
+DWORD WINAPI BurnThread(void* parameter) {
+  std::unique_ptr<BurnJob> job(static_cast<BurnJob*>(parameter));
+  std::string failure = GuardedEntry(kLib, "BurnThread", [&] { return RunBurn(job.get()); },
+                                     [] { return std::string("Writing failed: ") + CodeText(kCdInternalError); });
   CdBurnDoneCallback done = job->burnDone;
   void* user = job->burnDoneUser;
-  delete job;
+  job.reset();
   InterlockedExchange(&g_busy, 0);
   if (done != nullptr) done(failure.c_str(), user);
   return 0;
@@ -292,8 +311,7 @@ struct EraseJob {
   void* eraseDoneUser;
 };
 
-DWORD WINAPI EraseThread(void* parameter) {
-  EraseJob* job = static_cast<EraseJob*>(parameter);
+int32_t RunErase(const EraseJob* job) {
   int32_t result = kCdOk;
   for (int step = 0; step <= 10; ++step) {
     if (job->process != nullptr)
@@ -316,9 +334,16 @@ DWORD WINAPI EraseThread(void* parameter) {
     if (job->ejectWhenDone) EjectVirtualDisc(&drive);
   }
   StandinTrace(kLib, "erase done: %d", static_cast<int>(result));
+  return result;
+}
+
+DWORD WINAPI EraseThread(void* parameter) {
+  std::unique_ptr<EraseJob> job(static_cast<EraseJob*>(parameter));
+  int32_t result = GuardedEntry(kLib, "EraseThread", [&] { return RunErase(job.get()); },
+                                [] { return static_cast<int32_t>(kCdInternalError); });
   CdEraseDoneCallback done = job->eraseDone;
   void* user = job->eraseDoneUser;
-  delete job;
+  job.reset();
   InterlockedExchange(&g_busy, 0);
   if (done != nullptr) done(result, user);
   return 0;
@@ -378,10 +403,10 @@ int FirstPackSize(const std::string& path) {
   return static_cast<int>(got);
 }
 
-DWORD WINAPI ScanThread(void* parameter) {
-  ScanJob* job = static_cast<ScanJob*>(parameter);
+// The scan's result; verdict says what the file is.
+int32_t RunScan(const ScanJob* job, VideoVerdict* result) {
   int32_t scanResult = kCdOk;
-  VideoVerdict verdict;
+  VideoVerdict& verdict = *result;
   {
     ScanSink sink(job->scanner, job->scannerUser, job->fileIndex);
     CVcdMpegSource source(&sink, job->path.c_str());
@@ -396,11 +421,19 @@ DWORD WINAPI ScanThread(void* parameter) {
       verdict = JudgeVideo(*source.GetStreamInfo(), job->project, FirstPackSize(job->path));
     }
   }
-  int notCompatible = verdict.compatible ? 0 : 1;
   StandinTrace(kLib, "scan done: \"%s\" compatible=%d %s", job->path.c_str(), verdict.compatible ? 1 : 0,
                verdict.reason.c_str());
+  return scanResult;
+}
+
+DWORD WINAPI ScanThread(void* parameter) {
+  std::unique_ptr<ScanJob> job(static_cast<ScanJob*>(parameter));
+  VideoVerdict verdict;
+  int32_t scanResult = GuardedEntry(kLib, "ScanThread", [&] { return RunScan(job.get(), &verdict); },
+                                    [] { return static_cast<int32_t>(kCdInternalError); });
+  int notCompatible = verdict.compatible ? 0 : 1;
   ScanJob copy = *job;
-  delete job;
+  job.reset();
   InterlockedExchange(&g_busy, 0);
   if (copy.scanDone != nullptr)
     copy.scanDone(copy.path.c_str(), scanResult, notCompatible, verdict.mpegVersion, verdict.width,
@@ -430,46 +463,54 @@ BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
 }
 
 CD_EXPORT int32_t OUTSIDE_CALL Initialize(int32_t reserved, const char* owner, int32_t mode) {
-  Lock lock;
-  g.initialized = true;
-  g.options = CdScribeOptions();
-  g.options.cacheBytes = 0x800000;
-  g.options.ejectWhenDone = 1;
-  StandinTrace(kLib, "Initialize(%d, \"%s\", %d)", static_cast<int>(reserved), owner ? owner : "",
-               static_cast<int>(mode));
-  return kCdOk;
+  return Guarded("Initialize", [&]() -> int32_t {
+    Lock lock;
+    g.initialized = true;
+    g.options = CdScribeOptions();
+    g.options.cacheBytes = 0x800000;
+    g.options.ejectWhenDone = 1;
+    StandinTrace(kLib, "Initialize(%d, \"%s\", %d)", static_cast<int>(reserved), owner ? owner : "",
+                 static_cast<int>(mode));
+    return kCdOk;
+  });
 }
 
 CD_EXPORT int32_t OUTSIDE_CALL CreateProject(int32_t type) {
-  Lock lock;
-  if (!g.initialized) return Result("CreateProject", kCdNotInitialized);
-  if (type != kCdProjectImage && type != kCdProjectVcd && type != kCdProjectSvcd)
-    return Result("CreateProject", kCdBadArgument);
-  if (g_busy) return Result("CreateProject", kCdBusy);
-  g.project = type;
-  g.files.clear();
-  g.prepared = false;
-  StandinTrace(kLib, "CreateProject(%d)", static_cast<int>(type));
-  return kCdOk;
+  return Guarded("CreateProject", [&]() -> int32_t {
+    Lock lock;
+    if (!g.initialized) return Result("CreateProject", kCdNotInitialized);
+    if (type != kCdProjectImage && type != kCdProjectVcd && type != kCdProjectSvcd)
+      return Result("CreateProject", kCdBadArgument);
+    if (g_busy) return Result("CreateProject", kCdBusy);
+    g.project = type;
+    g.files.clear();
+    g.prepared = false;
+    StandinTrace(kLib, "CreateProject(%d)", static_cast<int>(type));
+    return kCdOk;
+  });
 }
 
 CD_EXPORT int32_t OUTSIDE_CALL DeleteProject() {
-  Lock lock;
-  if (g_busy) return Result("DeleteProject", kCdBusy);
-  g.project = 0;
-  g.files.clear();
-  g.prepared = false;
-  StandinTrace(kLib, "DeleteProject()");
-  return kCdOk;
+  return Guarded("DeleteProject", [&]() -> int32_t {
+    Lock lock;
+    if (g_busy) return Result("DeleteProject", kCdBusy);
+    g.project = 0;
+    g.files.clear();
+    g.prepared = false;
+    StandinTrace(kLib, "DeleteProject()");
+    return kCdOk;
+  });
 }
 
-#define CD_CALLBACK_SETTER(Name, Type, field)                                  \
-  CD_EXPORT int32_t OUTSIDE_CALL Name(Type callback, void* user) {            \
-    Lock lock;                                                                 \
-    g.field = callback;                                                        \
-    g.field##User = user;                                                      \
-    StandinTrace(kLib, #Name "(%s)", callback != nullptr ? "callback" : "none"); \
-    return kCdOk;                                                              \
+#define CD_CALLBACK_SETTER(Name, Type, field)                                    \
+  CD_EXPORT int32_t OUTSIDE_CALL Name(Type callback, void* user) {              \
+    return Guarded(#Name, [&]() -> int32_t {                                     \
+      Lock lock;                                                                 \
+      g.field = callback;                                                        \
+      g.field##User = user;                                                      \
+      StandinTrace(kLib, #Name "(%s)", callback != nullptr ? "callback" : "none"); \
+      return kCdOk;                                                              \
+    });                                                                          \
   }
 CD_CALLBACK_SETTER(SetFinalizeEventCallback, CdFinalizeCallback, finalize)
 CD_CALLBACK_SETTER(SetBurnDoneEventCallback, CdBurnDoneCallback, burnDone)
@@ -479,205 +520,233 @@ CD_CALLBACK_SETTER(SetVideoScannerEventCallback, CdVideoScannerCallback, scanner
 CD_CALLBACK_SETTER(SetVideoScanDoneEventCallback, CdVideoScanDoneCallback, scanDone)
 
 CD_EXPORT int32_t OUTSIDE_CALL GetDevices(CdScribeDevice* list, int32_t* count, int32_t flags) {
-  Lock lock;
-  if (!g.initialized) return Result("GetDevices", kCdNotInitialized);
-  if (list == NULL || count == NULL) return Result("GetDevices", kCdBadArgument);
-  std::vector<VirtualDrive> drives;
-  LoadVirtualDrives(&drives);
-  int n = 0;
-  for (const VirtualDrive& drive : drives) {
-    if (n >= kCdMaxDevices) break;
-    snprintf(list[n].text, sizeof list[n].text, "%c: %s %s", drive.letter, drive.vendor.c_str(),
-             drive.product.c_str());
-    ++n;
-  }
-  *count = n;
-  StandinTrace(kLib, "GetDevices -> %d drive(s)", n);
-  return kCdOk;
+  return Guarded("GetDevices", [&]() -> int32_t {
+    Lock lock;
+    if (!g.initialized) return Result("GetDevices", kCdNotInitialized);
+    if (list == NULL || count == NULL) return Result("GetDevices", kCdBadArgument);
+    std::vector<VirtualDrive> drives;
+    LoadVirtualDrives(&drives);
+    int n = 0;
+    for (const VirtualDrive& drive : drives) {
+      if (n >= kCdMaxDevices) break;
+      snprintf(list[n].text, sizeof list[n].text, "%c: %s %s", drive.letter, drive.vendor.c_str(),
+               drive.product.c_str());
+      ++n;
+    }
+    *count = n;
+    StandinTrace(kLib, "GetDevices -> %d drive(s)", n);
+    return kCdOk;
+  });
 }
 
 CD_EXPORT int32_t OUTSIDE_CALL SetDevice(int32_t driveLetter) {
-  Lock lock;
-  if (!g.initialized) return Result("SetDevice", kCdNotInitialized);
-  VirtualDrive drive;
-  if (!LoadVirtualDrive(static_cast<char>(driveLetter), &drive)) return Result("SetDevice", kCdNoDevice);
-  if (g_busy && drive.letter != g.device) return Result("SetDevice", kCdBusy);
-  g.device = drive.letter;
-  StandinTrace(kLib, "SetDevice(%c)", drive.letter);
-  return kCdOk;
+  return Guarded("SetDevice", [&]() -> int32_t {
+    Lock lock;
+    if (!g.initialized) return Result("SetDevice", kCdNotInitialized);
+    VirtualDrive drive;
+    if (!LoadVirtualDrive(static_cast<char>(driveLetter), &drive)) return Result("SetDevice", kCdNoDevice);
+    if (g_busy && drive.letter != g.device) return Result("SetDevice", kCdBusy);
+    g.device = drive.letter;
+    StandinTrace(kLib, "SetDevice(%c)", drive.letter);
+    return kCdOk;
+  });
 }
 
 CD_EXPORT int32_t OUTSIDE_CALL GetDeviceCapabilities(uint32_t* flags) {
-  Lock lock;
-  VirtualDrive drive;
-  int32_t code = SelectedDrive(&drive);
-  if (code != kCdOk || flags == NULL) return Result("GetDeviceCapabilities", code != kCdOk ? code : kCdBadArgument);
-  *flags = kCdCapReadCd | (drive.writesCd ? kCdCapWriteCdR | kCdCapWriteCdRw : 0) |
-           (drive.writesDvd ? kCdCapReadDvd | kCdCapWriteDvd : 0);
-  StandinTrace(kLib, "GetDeviceCapabilities(%c) -> 0x%x", drive.letter, static_cast<unsigned>(*flags));
-  return kCdOk;
+  return Guarded("GetDeviceCapabilities", [&]() -> int32_t {
+    Lock lock;
+    VirtualDrive drive;
+    int32_t code = SelectedDrive(&drive);
+    if (code != kCdOk || flags == NULL) return Result("GetDeviceCapabilities", code != kCdOk ? code : kCdBadArgument);
+    *flags = kCdCapReadCd | (drive.writesCd ? kCdCapWriteCdR | kCdCapWriteCdRw : 0) |
+             (drive.writesDvd ? kCdCapReadDvd | kCdCapWriteDvd : 0);
+    StandinTrace(kLib, "GetDeviceCapabilities(%c) -> 0x%x", drive.letter, static_cast<unsigned>(*flags));
+    return kCdOk;
+  });
 }
 
 CD_EXPORT int32_t OUTSIDE_CALL GetMediumInformation(CdScribeMedium* medium) {
-  Lock lock;
-  VirtualDrive drive;
-  int32_t code = SelectedDrive(&drive);
-  if (code != kCdOk || medium == NULL) return Result("GetMediumInformation", code != kCdOk ? code : kCdBadArgument);
-  memset(medium, 0, sizeof *medium);
-  if (drive.medium.empty()) return Result("GetMediumInformation", kCdNoMedium);
-  snprintf(medium->type, sizeof medium->type, "%s", drive.medium.c_str());
-  medium->usedSectors = drive.blank ? 0 : static_cast<int32_t>(drive.used > 0 ? drive.used : 1);
-  medium->capacitySectors = static_cast<int32_t>(Capacity(drive));
-  medium->sessions = drive.blank ? 0 : 1;
-  medium->rewritable = IsRewritableMedium(drive.medium) ? 1 : 0;
-  snprintf(medium->label, sizeof medium->label, "%s", drive.label.c_str());
-  StandinTrace(kLib, "GetMediumInformation(%c) -> %s blank=%d", drive.letter, medium->type, drive.blank ? 1 : 0);
-  return kCdOk;
+  return Guarded("GetMediumInformation", [&]() -> int32_t {
+    Lock lock;
+    VirtualDrive drive;
+    int32_t code = SelectedDrive(&drive);
+    if (code != kCdOk || medium == NULL) return Result("GetMediumInformation", code != kCdOk ? code : kCdBadArgument);
+    memset(medium, 0, sizeof *medium);
+    if (drive.medium.empty()) return Result("GetMediumInformation", kCdNoMedium);
+    snprintf(medium->type, sizeof medium->type, "%s", drive.medium.c_str());
+    medium->usedSectors = drive.blank ? 0 : static_cast<int32_t>(drive.used > 0 ? drive.used : 1);
+    medium->capacitySectors = static_cast<int32_t>(Capacity(drive));
+    medium->sessions = drive.blank ? 0 : 1;
+    medium->rewritable = IsRewritableMedium(drive.medium) ? 1 : 0;
+    snprintf(medium->label, sizeof medium->label, "%s", drive.label.c_str());
+    StandinTrace(kLib, "GetMediumInformation(%c) -> %s blank=%d", drive.letter, medium->type, drive.blank ? 1 : 0);
+    return kCdOk;
+  });
 }
 
 CD_EXPORT int32_t OUTSIDE_CALL GetOptions(CdScribeOptions* options) {
-  Lock lock;
-  if (!g.initialized) return Result("GetOptions", kCdNotInitialized);
-  if (options == NULL) return Result("GetOptions", kCdBadArgument);
-  *options = g.options;
-  StandinTrace(kLib, "GetOptions()");
-  return kCdOk;
+  return Guarded("GetOptions", [&]() -> int32_t {
+    Lock lock;
+    if (!g.initialized) return Result("GetOptions", kCdNotInitialized);
+    if (options == NULL) return Result("GetOptions", kCdBadArgument);
+    *options = g.options;
+    StandinTrace(kLib, "GetOptions()");
+    return kCdOk;
+  });
 }
 
 CD_EXPORT int32_t OUTSIDE_CALL SetOptions(CdScribeOptions options) {
-  Lock lock;
-  if (!g.initialized) return Result("SetOptions", kCdNotInitialized);
-  options.volumeLabel[sizeof options.volumeLabel - 1] = '\0';
-  g.options = options;
-  StandinTrace(kLib, "SetOptions(label \"%s\", cache %u, eject %d)", options.volumeLabel,
-               static_cast<unsigned>(options.cacheBytes), options.ejectWhenDone);
-  return kCdOk;
+  return Guarded("SetOptions", [&]() -> int32_t {
+    Lock lock;
+    if (!g.initialized) return Result("SetOptions", kCdNotInitialized);
+    options.volumeLabel[sizeof options.volumeLabel - 1] = '\0';
+    g.options = options;
+    StandinTrace(kLib, "SetOptions(label \"%s\", cache %u, eject %d)", options.volumeLabel,
+                 static_cast<unsigned>(options.cacheBytes), options.ejectWhenDone);
+    return kCdOk;
+  });
 }
 
 CD_EXPORT int32_t OUTSIDE_CALL ClearAll() {
-  Lock lock;
-  if (g.project == 0) return Result("ClearAll", kCdNoProject);
-  g.files.clear();
-  g.prepared = false;
-  StandinTrace(kLib, "ClearAll()");
-  return kCdOk;
+  return Guarded("ClearAll", [&]() -> int32_t {
+    Lock lock;
+    if (g.project == 0) return Result("ClearAll", kCdNoProject);
+    g.files.clear();
+    g.prepared = false;
+    StandinTrace(kLib, "ClearAll()");
+    return kCdOk;
+  });
 }
 
 CD_EXPORT int32_t OUTSIDE_CALL AddFile(CdScribeFile file) {
-  Lock lock;
-  if (!g.initialized) return Result("AddFile", kCdNotInitialized);
-  if (g.project == 0) return Result("AddFile", kCdNoProject);
-  file.path[sizeof file.path - 1] = '\0';
-  file.destination[sizeof file.destination - 1] = '\0';
-  if (file.path[0] == '\0') return Result("AddFile", kCdBadArgument);
-  StandinTrace(kLib, "AddFile(\"%s\", kind %d, scan %d)", file.path, static_cast<int>(file.kind), file.scanVideo);
-  bool videoProject = g.project == kCdProjectVcd || g.project == kCdProjectSvcd;
-  if (videoProject && file.kind == kCdFileVideo && file.scanVideo) {
-    ScanJob* job = new ScanJob{file.path, g.project, static_cast<int>(g.files.size()), g.scanner, g.scannerUser,
-                               g.scanDone, g.scanDoneUser};
-    if (!StartWorker(ScanThread, job)) {
-      delete job;
-      return Result("AddFile", kCdBusy);
+  return Guarded("AddFile", [&]() -> int32_t {
+    Lock lock;
+    if (!g.initialized) return Result("AddFile", kCdNotInitialized);
+    if (g.project == 0) return Result("AddFile", kCdNoProject);
+    file.path[sizeof file.path - 1] = '\0';
+    file.destination[sizeof file.destination - 1] = '\0';
+    if (file.path[0] == '\0') return Result("AddFile", kCdBadArgument);
+    StandinTrace(kLib, "AddFile(\"%s\", kind %d, scan %d)", file.path, static_cast<int>(file.kind), file.scanVideo);
+    bool videoProject = g.project == kCdProjectVcd || g.project == kCdProjectSvcd;
+    if (videoProject && file.kind == kCdFileVideo && file.scanVideo) {
+      ScanJob* job = new ScanJob{file.path, g.project, static_cast<int>(g.files.size()), g.scanner, g.scannerUser,
+                                 g.scanDone, g.scanDoneUser};
+      if (!StartWorker(ScanThread, job)) {
+        delete job;
+        return Result("AddFile", kCdBusy);
+      }
+    } else if (!FileExists(file.path)) {
+      return Result("AddFile", kCdCannotRead);
     }
-  } else if (!FileExists(file.path)) {
-    return Result("AddFile", kCdCannotRead);
-  }
-  g.files.push_back(file);
-  g.prepared = false;
-  return kCdOk;
+    g.files.push_back(file);
+    g.prepared = false;
+    return kCdOk;
+  });
 }
 
 CD_EXPORT int32_t OUTSIDE_CALL Prepare() {
-  Lock lock;
-  if (!g.initialized) return Result("Prepare", kCdNotInitialized);
-  if (g.project == 0) return Result("Prepare", kCdNoProject);
-  if (g.project != kCdProjectImage) return Result("Prepare", kCdBadArgument);
-  std::vector<BurnPiece> pieces;
-  std::string why;
-  int32_t code = PlanBurn(g.files, &pieces, &g.preparedSectors, &why);
-  if (code != kCdOk) {
-    StandinTrace(kLib, "Prepare: %s", why.c_str());
-    return Result("Prepare", code);
-  }
-  VirtualDrive drive;
-  if (SelectedDrive(&drive) == kCdOk && !drive.medium.empty() && g.preparedSectors > Capacity(drive))
-    return Result("Prepare", kCdImageTooLarge);
-  g.prepared = true;
-  StandinTrace(kLib, "Prepare() -> %lld sectors", static_cast<long long>(g.preparedSectors));
-  return kCdOk;
+  return Guarded("Prepare", [&]() -> int32_t {
+    Lock lock;
+    if (!g.initialized) return Result("Prepare", kCdNotInitialized);
+    if (g.project == 0) return Result("Prepare", kCdNoProject);
+    if (g.project != kCdProjectImage) return Result("Prepare", kCdBadArgument);
+    std::vector<BurnPiece> pieces;
+    std::string why;
+    int32_t code = PlanBurn(g.files, &pieces, &g.preparedSectors, &why);
+    if (code != kCdOk) {
+      StandinTrace(kLib, "Prepare: %s", why.c_str());
+      return Result("Prepare", code);
+    }
+    VirtualDrive drive;
+    if (SelectedDrive(&drive) == kCdOk && !drive.medium.empty() && g.preparedSectors > Capacity(drive))
+      return Result("Prepare", kCdImageTooLarge);
+    g.prepared = true;
+    StandinTrace(kLib, "Prepare() -> %lld sectors", static_cast<long long>(g.preparedSectors));
+    return kCdOk;
+  });
 }
 
 CD_EXPORT int32_t OUTSIDE_CALL Burn() {
-  Lock lock;
-  VirtualDrive drive;
-  int32_t code = SelectedDrive(&drive);
-  if (code != kCdOk) return Result("Burn", code);
-  if (g.project == 0) return Result("Burn", kCdNoProject);
-  if (g_busy) return Result("Burn", kCdBusy);
-  if (drive.medium.empty()) return Result("Burn", kCdNoMedium);
-  if (!IsCdMedium(drive.medium) || !IsWritableMedium(drive.medium) || !drive.writesCd)
-    return Result("Burn", kCdNotWritable);
-  if (!drive.blank) return Result("Burn", kCdNotBlank);
-  if (!g.prepared) return Result("Burn", kCdNotPrepared);
-  StandinTrace(kLib, "Burn(%c:)", drive.letter);
-  if (g.preparedSectors > Capacity(drive)) return Result("Burn", kCdImageTooLarge);
-  BurnJob* job = new BurnJob{drive.letter, g.options, g.files, g.finalize, g.finalizeUser,
-                             g.burnDone, g.burnDoneUser, g.process, g.processUser};
-  if (!StartWorker(BurnThread, job)) {
-    delete job;
-    return Result("Burn", kCdBusy);
-  }
-  StandinTrace(kLib, "Burn() started on %c:", drive.letter);
-  return kCdOk;
+  return Guarded("Burn", [&]() -> int32_t {
+    Lock lock;
+    VirtualDrive drive;
+    int32_t code = SelectedDrive(&drive);
+    if (code != kCdOk) return Result("Burn", code);
+    if (g.project == 0) return Result("Burn", kCdNoProject);
+    if (g_busy) return Result("Burn", kCdBusy);
+    if (drive.medium.empty()) return Result("Burn", kCdNoMedium);
+    if (!IsCdMedium(drive.medium) || !IsWritableMedium(drive.medium) || !drive.writesCd)
+      return Result("Burn", kCdNotWritable);
+    if (!drive.blank) return Result("Burn", kCdNotBlank);
+    if (!g.prepared) return Result("Burn", kCdNotPrepared);
+    StandinTrace(kLib, "Burn(%c:)", drive.letter);
+    if (g.preparedSectors > Capacity(drive)) return Result("Burn", kCdImageTooLarge);
+    BurnJob* job = new BurnJob{drive.letter, g.options, g.files, g.finalize, g.finalizeUser,
+                               g.burnDone, g.burnDoneUser, g.process, g.processUser};
+    if (!StartWorker(BurnThread, job)) {
+      delete job;
+      return Result("Burn", kCdBusy);
+    }
+    StandinTrace(kLib, "Burn() started on %c:", drive.letter);
+    return kCdOk;
+  });
 }
 
 CD_EXPORT int32_t OUTSIDE_CALL Erase(int32_t mode) {
-  Lock lock;
-  VirtualDrive drive;
-  int32_t code = SelectedDrive(&drive);
-  if (code != kCdOk) return Result("Erase", code);
-  if (g_busy) return Result("Erase", kCdBusy);
-  if (drive.medium.empty()) return Result("Erase", kCdNoMedium);
-  if (!IsRewritableMedium(drive.medium)) return Result("Erase", kCdNotErasable);
-  EraseJob* job = new EraseJob{drive.letter, g.options.ejectWhenDone != 0, g.process, g.processUser,
-                               g.eraseDone, g.eraseDoneUser};
-  if (!StartWorker(EraseThread, job)) {
-    delete job;
-    return Result("Erase", kCdBusy);
-  }
-  StandinTrace(kLib, "Erase(%d) started on %c:", static_cast<int>(mode), drive.letter);
-  return kCdOk;
+  return Guarded("Erase", [&]() -> int32_t {
+    Lock lock;
+    VirtualDrive drive;
+    int32_t code = SelectedDrive(&drive);
+    if (code != kCdOk) return Result("Erase", code);
+    if (g_busy) return Result("Erase", kCdBusy);
+    if (drive.medium.empty()) return Result("Erase", kCdNoMedium);
+    if (!IsRewritableMedium(drive.medium)) return Result("Erase", kCdNotErasable);
+    EraseJob* job = new EraseJob{drive.letter, g.options.ejectWhenDone != 0, g.process, g.processUser,
+                                 g.eraseDone, g.eraseDoneUser};
+    if (!StartWorker(EraseThread, job)) {
+      delete job;
+      return Result("Erase", kCdBusy);
+    }
+    StandinTrace(kLib, "Erase(%d) started on %c:", static_cast<int>(mode), drive.letter);
+    return kCdOk;
+  });
 }
 
 CD_EXPORT int32_t OUTSIDE_CALL Abort() {
-  InterlockedExchange(&g_abort, 1);
-  StandinTrace(kLib, "Abort() %s", g_busy ? "stops the running work" : "with nothing running");
-  return kCdOk;
+  return Guarded("Abort", [&]() -> int32_t {
+    InterlockedExchange(&g_abort, 1);
+    StandinTrace(kLib, "Abort() %s", g_busy ? "stops the running work" : "with nothing running");
+    return kCdOk;
+  });
 }
 
 CD_EXPORT int32_t OUTSIDE_CALL EjectDevice() {
-  Lock lock;
-  VirtualDrive drive;
-  int32_t code = SelectedDrive(&drive);
-  if (code != kCdOk) return Result("EjectDevice", code);
-  if (g_busy) return Result("EjectDevice", kCdBusy);
-  if (!EjectVirtualDisc(&drive)) return Result("EjectDevice", kCdSettings);
-  StandinTrace(kLib, "EjectDevice(%c) ejects=%d", drive.letter, drive.ejects);
-  return kCdOk;
+  return Guarded("EjectDevice", [&]() -> int32_t {
+    Lock lock;
+    VirtualDrive drive;
+    int32_t code = SelectedDrive(&drive);
+    if (code != kCdOk) return Result("EjectDevice", code);
+    if (g_busy) return Result("EjectDevice", kCdBusy);
+    if (!EjectVirtualDisc(&drive)) return Result("EjectDevice", kCdSettings);
+    StandinTrace(kLib, "EjectDevice(%c) ejects=%d", drive.letter, drive.ejects);
+    return kCdOk;
+  });
 }
 
 CD_EXPORT int32_t OUTSIDE_CALL GetText(int32_t code, char* buffer, int32_t* size) {
-  if (buffer == NULL || size == NULL || *size <= 0) return kCdBadArgument;
-  const char* text = CodeText(code);
-  char unknown[64];
-  if (text == NULL) {
-    snprintf(unknown, sizeof unknown, "unknown error %d", static_cast<int>(code));
-    text = unknown;
-  }
-  snprintf(buffer, static_cast<size_t>(*size), "%s", text);
-  *size = static_cast<int32_t>(strlen(buffer));
-  StandinTrace(kLib, "GetText(%d) -> \"%s\"", static_cast<int>(code), buffer);
-  return kCdOk;
+  return Guarded("GetText", [&]() -> int32_t {
+    if (buffer == NULL || size == NULL || *size <= 0) return kCdBadArgument;
+    const char* text = CodeText(code);
+    char unknown[64];
+    if (text == NULL) {
+      snprintf(unknown, sizeof unknown, "unknown error %d", static_cast<int>(code));
+      text = unknown;
+    }
+    snprintf(buffer, static_cast<size_t>(*size), "%s", text);
+    *size = static_cast<int32_t>(strlen(buffer));
+    StandinTrace(kLib, "GetText(%d) -> \"%s\"", static_cast<int>(code), buffer);
+    return kCdOk;
+  });
 }
 
 // The exports keep the interface's types.

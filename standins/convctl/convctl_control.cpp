@@ -11,6 +11,9 @@
 // fires the events, so they arrive on the thread that owns the control.
 // Every Start begins a new run number; Stop ends the worker, and posts of
 // an earlier run are dropped, so a stopped run never reports back.
+//
+// Texts and paths are UTF-8 inside (what FFmpeg takes), wide at the
+// dispatch: a name passes whole, whatever code page the caller has.
 #include <windows.h>
 #include <ole2.h>
 #include <ocidl.h>
@@ -24,7 +27,10 @@
 #include <string>
 #include <vector>
 
+#include "standins/common/entry_guard.h"
+#include "standins/common/path_text.h"
 #include "standins/common/standin_trace.h"
+#include "standins/common/utf8_files.h"
 #include "standins/convctl/convctl_control.h"
 #include "standins/convctl/media_convert.h"
 #include "standins/convctl/ps_demux.h"
@@ -45,20 +51,14 @@ struct PostedEvent {
   bool ends;  // the run is over (finished or failed)
 };
 
-std::string ToAnsi(BSTR text) {
-  if (text == NULL) return std::string();
-  int n = WideCharToMultiByte(CP_ACP, 0, text, -1, NULL, 0, NULL, NULL);
-  if (n <= 1) return std::string();
-  std::string s(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_ACP, 0, text, -1, &s[0], n, NULL, NULL);
-  s.resize(static_cast<size_t>(n - 1));
-  return s;
-}
+std::string ToUtf8(BSTR text) { return Utf8FromWide(text); }
 
+// A text of ours (UTF-8) for the caller; a byte that is not UTF-8 becomes
+// U+FFFD rather than losing the text.
 BSTR ToBstr(const std::string& text) {
-  int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, NULL, 0);
+  int n = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, NULL, 0);
   std::wstring w(static_cast<size_t>(n > 0 ? n : 1), L'\0');
-  if (n > 0) MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, &w[0], n);
+  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, &w[0], n);
   return SysAllocString(w.c_str());
 }
 
@@ -126,8 +126,7 @@ void Post(Job* job, DISPID id, long code, const std::string& text, bool ends) {
     delete e;
 }
 
-DWORD WINAPI Worker(LPVOID parameter) {
-  Job* job = static_cast<Job*>(parameter);
+DWORD RunJob(Job* job) {
   ClipRequest request;
   request.input = job->input.c_str();
   request.videoOutput = job->videoOutput.c_str();
@@ -163,6 +162,16 @@ DWORD WINAPI Worker(LPVOID parameter) {
     Post(job, kConvEventError, 100 + result, reason, true);
   }
   return 0;
+}
+
+// The worker thread: a fault inside ends the run as any failure does.
+DWORD WINAPI Worker(LPVOID parameter) {
+  Job* job = static_cast<Job*>(parameter);
+  return GuardedEntry(kTraceName, "Worker", [&] { return RunJob(job); },
+                      [&] {
+                        Post(job, kConvEventError, 99, "The conversion failed inside the control", true);
+                        return DWORD{1};
+                      });
 }
 
 class ConnectionPoint;
@@ -201,7 +210,10 @@ public:
   }
   STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override;
   STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
-                      EXCEPINFO* exception, UINT* argError) override;
+                      EXCEPINFO* exception, UINT* argError) override {
+    return GuardedEntry(kTraceName, "Invoke", [&] { return InvokeMember(id, flags, params, result, argError); },
+                        [] { return E_UNEXPECTED; });
+  }
 
   // IOleObject
   STDMETHODIMP SetClientSite(IOleClientSite* site) override;
@@ -348,6 +360,7 @@ private:
   void PostToSelf(DISPID id, long code, const std::string& text, bool ends);
   void OnPosted(WPARAM run, PostedEvent* e);
 
+  HRESULT InvokeMember(DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result, UINT* argError);
   HRESULT GetFileInfo(DISPPARAMS* params);
   BOOL Start();
   void StopRun(const char* why);
@@ -403,6 +416,9 @@ public:
     return S_OK;
   }
   STDMETHODIMP Advise(IUnknown* sink, DWORD* cookie) override {
+    return GuardedEntry(kTraceName, "Advise", [&] { return AddSink(sink, cookie); }, [] { return E_OUTOFMEMORY; });
+  }
+  HRESULT AddSink(IUnknown* sink, DWORD* cookie) {
     if (sink == NULL || cookie == NULL) return E_POINTER;
     *cookie = 0;
     IDispatch* dispatch = NULL;
@@ -530,7 +546,7 @@ LRESULT CALLBACK Control::WindowProc(HWND window, UINT message, WPARAM wParam, L
     PostedEvent* e = reinterpret_cast<PostedEvent*>(lParam);
     if (control != NULL) {
       control->AddRef();  // a handler may release the control
-      control->OnPosted(wParam, e);
+      GuardedEntry(kTraceName, "WindowProc", [&] { control->OnPosted(wParam, e); }, [] {});
       control->Release();
     }
     delete e;
@@ -772,7 +788,7 @@ HRESULT Control::GetFileInfo(DISPPARAMS* params) {
   VARIANT path;
   HRESULT hr = ArgAs(params, 0, VT_BSTR, &path);
   if (FAILED(hr)) return hr;
-  std::string file = ToAnsi(path.bstrVal);
+  std::string file = ToUtf8(path.bstrVal);
   VariantClear(&path);
   // A program stream the control can cut answers for itself, unless its
   // clock starts again (recordings joined), which only FFmpeg's reading
@@ -816,8 +832,7 @@ HRESULT Control::GetFileInfo(DISPPARAMS* params) {
   return S_OK;
 }
 
-STDMETHODIMP Control::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
-                             EXCEPINFO*, UINT* argError) {
+HRESULT Control::InvokeMember(DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result, UINT* argError) {
   static DISPPARAMS none = {NULL, NULL, 0, 0};
   if (params == NULL) params = &none;
   if (argError != NULL) *argError = 0;
@@ -882,7 +897,7 @@ STDMETHODIMP Control::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* pa
       std::string* field = id == kConvDispInputFile ? &input_ : &output_;
       if (put) {
         if (FAILED(hr = putAs(VT_BSTR))) return hr;
-        *field = ToAnsi(value.bstrVal);
+        *field = ToUtf8(value.bstrVal);
         VariantClear(&value);
         StandinTrace(kTraceName, "put %ld = \"%s\"", static_cast<long>(id), field->c_str());
       } else if (get) {
@@ -1019,8 +1034,8 @@ void Control::StopRun(const char* why) {
     // A run stopped before it reported its end leaves nothing behind, not
     // even streams it may just have finished.
     if (wasRunning) {
-      DeleteFileA(job_->videoOutput.c_str());
-      DeleteFileA(job_->audioOutput.c_str());
+      RemoveUtf8File(job_->videoOutput);
+      RemoveUtf8File(job_->audioOutput);
     }
   }
   delete job_;
@@ -1034,10 +1049,14 @@ void Control::StopRun(const char* why) {
 void UnregisterControlWindowClass() { UnregisterClassA(kWindowClass, g_module); }
 
 HRESULT CreateConversionControl(REFIID riid, void** ppv) {
-  Control* control = new Control;
-  HRESULT hr = control->QueryInterface(riid, ppv);
-  control->Release();
-  return hr;
+  return GuardedEntry(kTraceName, "CreateInstance",
+                      [&] {
+                        Control* control = new Control;
+                        HRESULT hr = control->QueryInterface(riid, ppv);
+                        control->Release();
+                        return hr;
+                      },
+                      [] { return E_OUTOFMEMORY; });
 }
 
 }  // namespace convctl

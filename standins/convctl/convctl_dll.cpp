@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "standins/common/entry_guard.h"
 #include "standins/common/standin_trace.h"
 #include "standins/convctl/convctl_control.h"
 #include "standins/include/convctl.h"
@@ -105,20 +106,30 @@ extern "C" HRESULT WINAPI DllCanUnloadNow(void) {
 }
 
 extern "C" HRESULT WINAPI DllRegisterServer(void) {
-  char path[MAX_PATH] = "";
-  GetModuleFileNameA(g_module, path, sizeof path);
-  std::string clsid = kClsidKey;
-  bool ok = SetKeyValue(clsid, NULL, "Quorbel conversion control") &&
-            SetKeyValue(clsid + "\\InprocServer32", NULL, path) &&
-            SetKeyValue(clsid + "\\InprocServer32", "ThreadingModel", "Apartment") &&
-            SetKeyValue(clsid + "\\Control", NULL, "") &&
-            SetKeyValue(clsid + "\\MiscStatus", NULL, "132497");
-  StandinTrace(kTraceName, "DllRegisterServer from \"%s\" -> %s", path, ok ? "ok" : "failed");
-  return ok ? S_OK : E_FAIL;
+  return GuardedEntry(
+      kTraceName, "DllRegisterServer",
+      [] {
+        char path[MAX_PATH] = "";
+        GetModuleFileNameA(g_module, path, sizeof path);
+        std::string clsid = kClsidKey;
+        bool ok = SetKeyValue(clsid, NULL, "Quorbel conversion control") &&
+                  SetKeyValue(clsid + "\\InprocServer32", NULL, path) &&
+                  SetKeyValue(clsid + "\\InprocServer32", "ThreadingModel", "Apartment") &&
+                  SetKeyValue(clsid + "\\Control", NULL, "") &&
+                  SetKeyValue(clsid + "\\MiscStatus", NULL, "132497");
+        StandinTrace(kTraceName, "DllRegisterServer from \"%s\" -> %s", path, ok ? "ok" : "failed");
+        return ok ? S_OK : E_FAIL;
+      },
+      [] { return E_UNEXPECTED; });
 }
 
 extern "C" HRESULT WINAPI DllUnregisterServer(void) {
-  DeleteTree(HKEY_CLASSES_ROOT, kClsidKey);
-  StandinTrace(kTraceName, "DllUnregisterServer");
-  return S_OK;
+  return GuardedEntry(
+      kTraceName, "DllUnregisterServer",
+      [] {
+        DeleteTree(HKEY_CLASSES_ROOT, kClsidKey);
+        StandinTrace(kTraceName, "DllUnregisterServer");
+        return S_OK;
+      },
+      [] { return E_UNEXPECTED; });
 }

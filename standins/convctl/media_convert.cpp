@@ -31,6 +31,7 @@ extern "C" {
 #include <thread>
 #include <vector>
 
+#include "standins/common/utf8_files.h"
 #include "standins/convctl/media_graphs.h"
 #include "standins/convctl/media_owners.h"
 #include "standins/convctl/media_timeline.h"
@@ -308,10 +309,10 @@ namespace {
 // One of the two output files, removed unless kept.
 class OutputFile {
 public:
-  explicit OutputFile(const char* path) : path_(path), file_(fopen(path, "wb")) {}
+  explicit OutputFile(const char* path) : path_(path), file_(OpenUtf8File(path_, "wb")) {}
   ~OutputFile() {
     if (file_ != nullptr) fclose(file_);
-    if (!kept_) remove(path_.c_str());
+    if (!kept_) RemoveUtf8File(path_);
   }
   bool Open() const { return file_ != nullptr; }
   bool Write(const AVPacket* p) { return Write(p->data, static_cast<size_t>(p->size)); }

@@ -7,6 +7,8 @@
 #include <deque>
 #include <vector>
 
+#include "standins/common/utf8_files.h"
+
 namespace convctl {
 
 namespace {
@@ -17,7 +19,7 @@ const size_t kMaxUnit = 6 + 65535;  // the longest PES packet
 
 // ---- Files with 64-bit offsets ------------------------------------------------
 
-FILE* OpenFile(const char* path, const char* mode) { return path != nullptr ? fopen(path, mode) : nullptr; }
+FILE* OpenFile(const char* path, const char* mode) { return path != nullptr ? OpenUtf8File(path, mode) : nullptr; }
 
 bool SeekTo(FILE* f, int64_t offset) {
 #ifdef _WIN32
@@ -539,7 +541,7 @@ public:
     if (file_ == nullptr) return false;
     bool ok = !failed_ && fclose(file_) == 0;
     file_ = nullptr;
-    if (!ok) std::remove(path_.c_str());
+    if (!ok) RemoveUtf8File(path_);
     committed_ = ok;
     return ok;
   }
@@ -548,7 +550,7 @@ public:
       fclose(file_);
       file_ = nullptr;
     }
-    if (!committed_ && !path_.empty()) std::remove(path_.c_str());
+    if (!committed_ && !path_.empty()) RemoveUtf8File(path_);
     committed_ = true;  // nothing more to undo
   }
 
@@ -938,8 +940,8 @@ int CutClip(const ClipRequest& request, const SourceInfo& source, ClipObserver* 
   if (!video.Commit() || !audio.Commit()) {
     video.Discard();
     audio.Discard();
-    std::remove(request.videoOutput);
-    std::remove(request.audioOutput);
+    for (const char* output : {request.videoOutput, request.audioOutput})
+      if (output != nullptr) RemoveUtf8File(output);
     return kClipCannotWrite;
   }
   if (observer != nullptr) observer->Progress(std::max(0.0, cutter.ClipEnd() - request.start));

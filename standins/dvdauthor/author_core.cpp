@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "standins/common/utf8_files.h"
 #include "standins/dvdauthor/dvd_stream_facts.h"
 #include "standins/dvdauthor/ifo_writer.h"
 #include "standins/dvdauthor/picture_timeline.h"
@@ -478,7 +479,7 @@ bool AuthorDvd(const AuthorJob& job, AuthorListener* listener, AuthorOutcome* ou
     outcome->error = "cannot write the VOB files";
   }
   if (!ok) {
-    for (const std::string& file : outcome->files) remove(file.c_str());
+    for (const std::string& file : outcome->files) RemoveUtf8File(file);
     outcome->files.clear();
   }
   return ok;

@@ -1,13 +1,17 @@
 // DVDAuthorDLL.dll: AuthorDVD over the authoring core. The block is copied,
 // the work runs on a thread of the library, and its progress and end are
-// posted to the block's window (dvdauthor.h).
+// posted to the block's window (dvdauthor.h). The programs name the files
+// in their code page; the core takes UTF-8.
 #include <windows.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
 
+#include "standins/common/entry_guard.h"
+#include "standins/common/path_text.h"
 #include "standins/common/standin_trace.h"
 #include "standins/dvdauthor/author_core.h"
 #include "standins/include/dvdauthor.h"
@@ -35,21 +39,52 @@ struct AuthorTask {
   AuthorJob job;
 };
 
+// The work on the library's thread; its end, whatever happens, is posted.
 DWORD WINAPI AuthorThread(void* parameter) {
-  AuthorTask* task = static_cast<AuthorTask*>(parameter);
+  std::unique_ptr<AuthorTask> task(static_cast<AuthorTask*>(parameter));
   PostingListener listener(task->window);
-  AuthorOutcome outcome;
-  bool made = AuthorDvd(task->job, &listener, &outcome);
-  if (made) {
-    StandinTrace(kLib, "made VIDEO_TS: %d VOBU(s), %lld sectors, %d navigation pack(s) inserted", outcome.vobus,
-                 static_cast<long long>(outcome.vobSectors), outcome.insertedNavigationPacks);
-    listener.Post(kAuthorFinished, 100);
-    listener.Post(kAuthorImageMade, 100);
-  } else {
-    StandinTrace(kLib, "failed: %s", outcome.error.c_str());
-    listener.Post(kAuthorFailed, 0);
+  return GuardedEntry(
+      kLib, "AuthorThread",
+      [&] {
+        AuthorOutcome outcome;
+        if (AuthorDvd(task->job, &listener, &outcome)) {
+          StandinTrace(kLib, "made VIDEO_TS: %d VOBU(s), %lld sectors, %d navigation pack(s) inserted",
+                       outcome.vobus, static_cast<long long>(outcome.vobSectors), outcome.insertedNavigationPacks);
+          listener.Post(kAuthorFinished, 100);
+          listener.Post(kAuthorImageMade, 100);
+        } else {
+          StandinTrace(kLib, "failed: %s", outcome.error.c_str());
+          listener.Post(kAuthorFailed, 0);
+        }
+        return DWORD{0};
+      },
+      [&] {
+        listener.Post(kAuthorFailed, 0);
+        return DWORD{1};
+      });
+}
+
+int32_t StartAuthoring(const AuthorDvdParams* block) {
+  std::unique_ptr<AuthorTask> task(new AuthorTask);
+  task->window = static_cast<HWND>(block->window);
+  size_t folderLength = strnlen(block->outputFolder, sizeof block->outputFolder);
+  bool usable = folderLength > 0 && folderLength < sizeof block->outputFolder && block->files != NULL;
+  if (usable) {
+    task->job.discFolder = Utf8FromAnsi(std::string(block->outputFolder, folderLength));
+    for (size_t n = 0; block->files[n] != NULL && n < 100; ++n)
+      task->job.inputs.push_back(Utf8FromAnsi(block->files[n]));
+    task->job.tvType = block->tvType;
+    task->job.aspect = block->aspect;
+    task->job.letterBox = block->letterBox;
   }
-  delete task;
+  StandinTrace(kLib, "AuthorDVD(folder \"%s\", %u stream(s), tv %d, aspect %d, letter box %d)",
+               task->job.discFolder.c_str(), static_cast<unsigned>(task->job.inputs.size()),
+               static_cast<int>(block->tvType), static_cast<int>(block->aspect), static_cast<int>(block->letterBox));
+  if (!usable || task->job.inputs.empty()) return -1;
+  HANDLE thread = CreateThread(NULL, 0, AuthorThread, task.get(), 0, NULL);
+  if (thread == NULL) return -1;
+  task.release();  // the thread's now
+  CloseHandle(thread);
   return 0;
 }
 
@@ -61,33 +96,11 @@ extern "C" int32_t OUTSIDE_CALL AuthorDVD(void* parameters) {
     StandinTrace(kLib, "AuthorDVD without a block");
     return -1;
   }
-  AuthorTask* task = new AuthorTask;
-  task->window = static_cast<HWND>(block->window);
-  size_t folderLength = strnlen(block->outputFolder, sizeof block->outputFolder);
-  bool usable = folderLength > 0 && folderLength < sizeof block->outputFolder && block->files != NULL;
-  if (usable) {
-    task->job.discFolder.assign(block->outputFolder, folderLength);
-    for (size_t n = 0; block->files[n] != NULL && n < 100; ++n) task->job.inputs.push_back(block->files[n]);
-    task->job.tvType = block->tvType;
-    task->job.aspect = block->aspect;
-    task->job.letterBox = block->letterBox;
-  }
-  StandinTrace(kLib, "AuthorDVD(folder \"%s\", %u stream(s), tv %d, aspect %d, letter box %d)",
-               task->job.discFolder.c_str(), static_cast<unsigned>(task->job.inputs.size()),
-               static_cast<int>(block->tvType), static_cast<int>(block->aspect), static_cast<int>(block->letterBox));
-  if (!usable || task->job.inputs.empty()) {
-    if (task->window != NULL) PostMessageA(task->window, kAuthorDvdMessage, kAuthorFailed, 0);
-    delete task;
-    return -1;
-  }
-  HANDLE thread = CreateThread(NULL, 0, AuthorThread, task, 0, NULL);
-  if (thread == NULL) {
-    if (task->window != NULL) PostMessageA(task->window, kAuthorDvdMessage, kAuthorFailed, 0);
-    delete task;
-    return -1;
-  }
-  CloseHandle(thread);
-  return 0;
+  int32_t started = GuardedEntry(kLib, "AuthorDVD", [&] { return StartAuthoring(block); }, [] { return -1; });
+  // Not started: the window hears of it as of any other failure.
+  if (started != 0 && block->window != NULL)
+    PostMessageA(static_cast<HWND>(block->window), kAuthorDvdMessage, kAuthorFailed, 0);
+  return started;
 }
 
 static_assert(std::is_same<decltype(&AuthorDVD), AuthorDvdFn>::value, "AuthorDVD matches its interface");

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "standins/common/entry_guard.h"
 #include "standins/common/standin_trace.h"
 
 #ifndef QUORBEL_FILTER_NAME
@@ -31,14 +32,7 @@ bool AskedToFail() {
 
 std::string KeyPath() { return std::string("Software\\Quorbel\\Filters\\") + QUORBEL_FILTER_NAME; }
 
-}  // namespace
-
-BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_ATTACH) g_module = instance;
-  return TRUE;
-}
-
-extern "C" HRESULT WINAPI DllRegisterServer(void) {
+HRESULT Register() {
   if (AskedToFail()) {
     StandinTrace(QUORBEL_FILTER_NAME, "DllRegisterServer -> failure (asked for)");
     return E_FAIL;
@@ -63,8 +57,24 @@ extern "C" HRESULT WINAPI DllRegisterServer(void) {
   return S_OK;
 }
 
+}  // namespace
+
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) g_module = instance;
+  return TRUE;
+}
+
+extern "C" HRESULT WINAPI DllRegisterServer(void) {
+  return GuardedEntry(QUORBEL_FILTER_NAME, "DllRegisterServer", Register, [] { return E_UNEXPECTED; });
+}
+
 extern "C" HRESULT WINAPI DllUnregisterServer(void) {
-  RegDeleteKeyA(HKEY_CURRENT_USER, KeyPath().c_str());
-  StandinTrace(QUORBEL_FILTER_NAME, "DllUnregisterServer");
-  return S_OK;
+  return GuardedEntry(
+      QUORBEL_FILTER_NAME, "DllUnregisterServer",
+      [] {
+        RegDeleteKeyA(HKEY_CURRENT_USER, KeyPath().c_str());
+        StandinTrace(QUORBEL_FILTER_NAME, "DllUnregisterServer");
+        return S_OK;
+      },
+      [] { return E_UNEXPECTED; });
 }

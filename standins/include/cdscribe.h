@@ -29,6 +29,7 @@ enum {
   kCdNotWritable = 21,      // no usable blank disc: not a writable medium,
   kCdNotBlank = 22,         //   not blank,
   kCdNoMedium = 23,         //   or no medium at all
+  kCdInternalError = 99,    // the library failed inside itself
 };
 
 // Project types (CreateProject).

@@ -34,6 +34,7 @@ enum {
   kDvdExWrite = 8,         // writing the disc failed
   kDvdExSettings = 9,      // the drive settings cannot be read or written
   kDvdExCancelled = 14,    // with kDvdStatusCancelled
+  kDvdExInternal = 99,     // the library failed inside itself
 };
 enum { kDvdStatusCancelled = 31 };
 

@@ -29,6 +29,7 @@ enum {
   kMuxResultCannotWrite = 4,   // the output cannot be created or written
   kMuxResultTooFast = 5,       // the streams need more than the format's data rate
   kMuxResultTooLarge = 6,      // the output would pass maxOutputMB
+  kMuxResultInternal = 99,     // the library failed inside itself
   kMuxResultPending = 999,     // set by the caller before the call
 };
 

@@ -2,13 +2,13 @@
 
 #include <cstring>
 
+#include "standins/common/utf8_files.h"
+
 namespace {
 const size_t kWindowBytes = 4u << 20;
 }
 
-FILE* OpenBinaryFile(const std::string& path, const char* mode) {
-  return fopen(path.c_str(), mode);
-}
+FILE* OpenBinaryFile(const std::string& path, const char* mode) { return OpenUtf8File(path, mode); }
 
 int SeekFile(FILE* file, int64_t offset) {
 #ifdef _WIN32

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "standins/common/utf8_files.h"
 #include "standins/include/muxtools.h"
 #include "standins/mux/byte_window.h"
 #include "standins/mux/ps_headers.h"
@@ -502,6 +503,6 @@ int RunMux(const MuxJob& job, MuxOutcome* outcome) {
   int result = MuxStreams(job, outcome);
   outcome->result = result;
   if (result != kMuxResultOk && job.removeFailedOutput && outcome->outputCreated)
-    remove(job.output.c_str());
+    RemoveUtf8File(job.output);
   return result;
 }

@@ -1,11 +1,14 @@
 // muxTools.dll: the "mplex" entry over the multiplexer (standins/mux). It
-// checks the block, runs the job and stores the result in the block.
+// checks the block, runs the job and stores the result in the block. The
+// programs name the files in their code page; the multiplexer takes UTF-8.
 #include <windows.h>
 
 #include <cstring>
 #include <type_traits>
 #include <string>
 
+#include "standins/common/entry_guard.h"
+#include "standins/common/path_text.h"
 #include "standins/common/standin_trace.h"
 #include "standins/include/muxtools.h"
 #include "standins/mux/mux.h"
@@ -14,12 +17,12 @@ namespace {
 
 const char kLibrary[] = "muxTools";
 
-// A name from the block, or "" when it is missing or not terminated within
-// the width the block gives it.
+// A name from the block as UTF-8, or "" when it is missing or not
+// terminated within the width the block gives it.
 std::string BoundedName(const char* text, size_t width) {
   if (text == NULL) return std::string();
   size_t length = strnlen(text, width);
-  return length < width ? std::string(text, length) : std::string();
+  return length < width ? Utf8FromAnsi(std::string(text, length)) : std::string();
 }
 
 int Run(MuxBlock* block) {
@@ -59,5 +62,5 @@ extern "C" void OUTSIDE_CALL mplex(MuxBlock* block) {
     return;
   }
   static_assert(std::is_same<decltype(&mplex), MplexFn>::value, "mplex matches its interface");
-  block->result = Run(block);
+  block->result = GuardedEntry(kLibrary, "mplex", [&] { return Run(block); }, [] { return kMuxResultInternal; });
 }

@@ -3,12 +3,15 @@
 // makes a cue/bin of the joined files, CdScribe's video scanner accepts them
 // and CdScribe burns the image; for a DVD, DVDAuthorDLL makes VIDEO_TS and
 // DvdScribe writes it. Each disc folder ends up byte for byte what was made.
+// Every road is walked with plain names and with names of letters outside
+// ASCII, as the programs hand them over: in their code page.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <string>
+#include <tuple>
 
 #include "discimage/run/build_vcd_image.h"
 #include "discimage/xml/vcd_xml_names.h"
@@ -16,6 +19,7 @@
 #include "standins/calls/dvdauthor_calls.h"
 #include "standins/calls/dvdscribe_calls.h"
 #include "standins/calls/muxtools_calls.h"
+#include "standins/common/path_text.h"
 #include "standins/tests/es_fixtures.h"
 #include "standins/tests/video_ts_check.h"
 #include "standins/tests/win_test_util.h"
@@ -52,27 +56,9 @@ LRESULT CALLBACK JobWindow(HWND window, UINT message, WPARAM wParam, LPARAM lPar
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
-class Chain : public ::testing::Test {
-protected:
-  void SetUp() override {
-    if (EsFixturePath("x").empty()) GTEST_SKIP() << "QUORBEL_ES_FIXTURES is not set";
-    UseOwnDrives(kDrives);
-    window = guitest::CreateReceiverWindow("StandinChainJob", JobWindow);
-    ASSERT_NE(nullptr, window);
-    ASSERT_EQ(kMplexLoaded, LoadMplexLibrary());
-  }
-  void TearDown() override {
-    if (window != NULL) DestroyWindow(window);
-  }
-  std::string Mux(const char* name, int format, const char* suffix) {
-    std::string output = CurrentFolder() + name + suffix;
-    std::string video = EsFixturePath(std::string(name) + (format == kMuxFormatVcd ? ".m1v" : ".m2v"));
-    EXPECT_EQ(kMuxResultOk, CallMplex(format, video.c_str(), EsFixturePath(std::string(name) + ".mp2").c_str(),
-                                      output.c_str()));
-    return output;
-  }
-  HWND window = NULL;
-};
+// What the files and folders of a job are called: plain, Latin-1, and a
+// letter of Windows-1252 that Latin-1 does not have.
+const wchar_t* const kNames[] = {L"My", L"M\u00fcller", L"\u0152uvre"};
 
 struct CdCase {
   const char* stream;
@@ -81,22 +67,59 @@ struct CdCase {
   const char* version;
   int32_t project;
 };
+const CdCase kCdCases[] = {{"vcd-pal", kMuxFormatVcd, "vcd", "2.0", kCdProjectVcd},
+                           {"svcd-pal", kMuxFormatSvcd, "svcd", "1.0", kCdProjectSvcd}};
 
-class CdChain : public Chain, public ::testing::WithParamInterface<CdCase> {};
+class Chain : public ::testing::Test {
+protected:
+  void StartJob(const wchar_t* jobName) {
+    if (EsFixturePath("x").empty()) GTEST_SKIP() << "QUORBEL_ES_FIXTURES is not set";
+    name = AnsiName(jobName);
+    if (name.empty()) GTEST_SKIP() << "the code page cannot hold the name";
+    UseOwnDrives(kDrives);
+    window = guitest::CreateReceiverWindow("StandinChainJob", JobWindow);
+    ASSERT_NE(nullptr, window);
+    ASSERT_EQ(kMplexLoaded, LoadMplexLibrary());
+  }
+  void TearDown() override {
+    if (window != NULL) DestroyWindow(window);
+  }
+  // The streams, copied under the job's name, joined into a file of its name.
+  std::string Mux(const char* stream, int format, const char* suffix) {
+    std::string named = CurrentFolder() + name + " " + stream;
+    std::string video = named + (format == kMuxFormatVcd ? ".m1v" : ".m2v");
+    std::string audio = named + ".mp2";
+    std::string output = named + suffix;
+    EXPECT_TRUE(CopyFileA(EsFixturePath(std::string(stream) + (format == kMuxFormatVcd ? ".m1v" : ".m2v")).c_str(),
+                          video.c_str(), FALSE));
+    EXPECT_TRUE(CopyFileA(EsFixturePath(std::string(stream) + ".mp2").c_str(), audio.c_str(), FALSE));
+    EXPECT_EQ(kMuxResultOk, CallMplex(format, video.c_str(), audio.c_str(), output.c_str())) << output;
+    return output;
+  }
+  HWND window = NULL;
+  std::string name;  // the job's name in the code page
+};
 
+class CdChain : public Chain, public ::testing::WithParamInterface<std::tuple<CdCase, int>> {
+protected:
+  void SetUp() override { StartJob(kNames[std::get<1>(GetParam())]); }
+};
+
+// The project names the files as XML does, in UTF-8.
 TEST_P(CdChain, MultiplexBuildScanAndBurn) {
-  const CdCase& c = GetParam();
+  const CdCase& c = std::get<0>(GetParam());
   std::string first = Mux(c.stream, c.format, "-000.mpg");
   std::string second = Mux(c.stream, c.format, "-001.mpg");
 
   // The job's VideoCD project and image.
-  std::string folder = CurrentFolder() + "My " + c.cls + "\\";
+  std::string folder = CurrentFolder() + name + " " + c.cls + "\\";
   CreateDirectoryA(folder.c_str(), NULL);
   std::string xml = std::string("<?xml version=\"1.0\"?>\n<!DOCTYPE videocd PUBLIC \"") + VCD_XML_PUBLIC_ID +
                     "\" \"" + VCD_XML_SYSTEM_ID + "\">\n<videocd xmlns=\"" VCD_XML_NAMESPACE "\" class=\"" + c.cls +
                     "\" version=\"" + c.version + "\">\n<info/><pvd><volume-id>MY DISC</volume-id></pvd>\n"
-                    "<sequence-items><sequence-item src=\"" + first + "\" id=\"seq0\"/><sequence-item src=\"" +
-                    second + "\" id=\"seq1\"/></sequence-items>\n</videocd>\n";
+                    "<sequence-items><sequence-item src=\"" + Utf8FromAnsi(first) +
+                    "\" id=\"seq0\"/><sequence-item src=\"" + Utf8FromAnsi(second) +
+                    "\" id=\"seq1\"/></sequence-items>\n</videocd>\n";
   ASSERT_TRUE(WriteText(CurrentFolder() + "vcd.xml", xml));
   VcdBuildParams params = {};
   snprintf(params.xmlPath, sizeof params.xmlPath, "%svcd.xml", CurrentFolder().c_str());
@@ -104,7 +127,7 @@ TEST_P(CdChain, MultiplexBuildScanAndBurn) {
   snprintf(params.binPath, sizeof params.binPath, "%sVideoCD.bin", folder.c_str());
   params.progress = 1;
   volatile int cancel = 0;
-  ASSERT_EQ(kVcdResultOk, BuildVcdImage(window, "msg_zrDiscImage", &params, &cancel));
+  ASSERT_EQ(kVcdResultOk, BuildVcdImage(window, "msg_zrDiscImage", &params, &cancel)) << xml;
 
   // The burner's scanner takes the joined files for this disc type.
   CdScribeCalls& cd = CdScribe();
@@ -126,7 +149,7 @@ TEST_P(CdChain, MultiplexBuildScanAndBurn) {
   ASSERT_EQ(kCdOk, cd.SetDevice('E'));
   CdScribeOptions options;
   ASSERT_EQ(kCdOk, cd.GetOptions(&options));
-  snprintf(options.volumeLabel, sizeof options.volumeLabel, "My %s", c.cls);
+  snprintf(options.volumeLabel, sizeof options.volumeLabel, "%s %s", name.c_str(), c.cls);
   options.cacheBytes = 0x800000;
   options.ejectWhenDone = 1;
   ASSERT_EQ(kCdOk, cd.SetOptions(options));
@@ -149,15 +172,21 @@ TEST_P(CdChain, MultiplexBuildScanAndBurn) {
   EXPECT_TRUE(ReadBytes(params.cuePath) == ReadBytes(disc + "VideoCD.cue"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Discs, CdChain,
-                         ::testing::Values(CdCase{"vcd-pal", kMuxFormatVcd, "vcd", "2.0", kCdProjectVcd},
-                                           CdCase{"svcd-pal", kMuxFormatSvcd, "svcd", "1.0", kCdProjectSvcd}),
-                         [](const auto& info) { return std::string(info.param.cls); });
+INSTANTIATE_TEST_SUITE_P(Discs, CdChain, ::testing::Combine(::testing::ValuesIn(kCdCases), ::testing::Range(0, 3)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).cls) + "_name" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
 
 int32_t OUTSIDE_CALL OnDvdProgress(int32_t, void*, int64_t, int64_t) { return 0; }
 
-TEST_F(Chain, DvdMultiplexAuthorAndWrite) {
-  std::string disc = CurrentFolder() + "My DVD\\";
+class DvdChain : public Chain, public ::testing::WithParamInterface<int> {
+protected:
+  void SetUp() override { StartJob(kNames[GetParam()]); }
+};
+
+TEST_P(DvdChain, MultiplexAuthorAndWrite) {
+  std::string disc = CurrentFolder() + name + " DVD\\";
   DvdAuthorCall& author = DvdAuthor();
   author.SetWindow(window);
   author.ClearFiles();
@@ -169,7 +198,7 @@ TEST_F(Chain, DvdMultiplexAuthorAndWrite) {
   ASSERT_EQ(0, author.Run());
   ASSERT_TRUE(WaitFor([] { return g_authorCode >= 0; }, 60000));
   ASSERT_EQ(kAuthorImageMade, g_authorCode);
-  EXPECT_EQ("", CheckVideoTs(disc, "chain-ntsc", 2, 6.0));
+  EXPECT_EQ("", CheckVideoTs(disc, "chain-ntsc-" + std::to_string(GetParam()), 2, 6.0));
 
   // The burn thread's tree of the disc folder, written to the DVD-R in F:.
   DvdScribeCalls& dvd = DvdScribe();
@@ -201,5 +230,7 @@ TEST_F(Chain, DvdMultiplexAuthorAndWrite) {
   dvd.FreeTree(root);
   dvd.ShutDown();
 }
+
+INSTANTIATE_TEST_SUITE_P(Names, DvdChain, ::testing::Range(0, 3));
 
 }  // namespace

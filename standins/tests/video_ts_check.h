@@ -14,6 +14,10 @@
 
 #include "discimage/tests/test_paths.h"
 
+#ifdef _WIN32
+#include "standins/tests/win_test_util.h"
+#endif
+
 // "" when the disc folder's VIDEO_TS passed (natively) or was handed over
 // (under Wine); otherwise what went wrong. name tells the handed folders
 // apart; chapters and seconds are those the disc's one title must have.
@@ -25,11 +29,14 @@ inline std::string CheckVideoTs(const std::string& discFolder, const std::string
   std::string out = FolderFromEnvironment("QUORBEL_VIDEO_TS_OUT");
   if (out.empty()) return "QUORBEL_VIDEO_TS_OUT is not set (quorbel_check_video_ts registers the test)";
   namespace fs = std::filesystem;
+  // The folder is named in the code page, which the path's narrow form
+  // does not read.
+  const std::wstring wide = standin_test::WideName(discFolder);
   const fs::path handed = fs::path(out) / name;
   std::error_code ec;
   fs::remove_all(handed, ec);
   fs::create_directories(handed / "VIDEO_TS", ec);
-  for (fs::directory_iterator file(fs::path(discFolder) / "VIDEO_TS", ec), end; !ec && file != end;
+  for (fs::directory_iterator file(fs::path(wide) / "VIDEO_TS", ec), end; !ec && file != end;
        file.increment(ec))
     fs::copy_file(file->path(), handed / "VIDEO_TS" / file->path().filename(), ec);
   if (ec) return "cannot hand " + discFolder + " over to " + handed.string() + ": " + ec.message();

@@ -32,6 +32,23 @@ inline Bytes Pattern(size_t size, uint32_t seed) {
   return data;
 }
 
+// The name in the programs' code page, as an ANSI program holds it; ""
+// when the code page cannot hold it.
+inline std::string AnsiName(const wchar_t* name) {
+  char buffer[MAX_PATH * 2];
+  BOOL lossy = FALSE;
+  int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, name, -1, buffer, sizeof buffer, NULL, &lossy);
+  return n > 0 && !lossy ? std::string(buffer) : std::string();
+}
+
+// The wide name of a name in the programs' code page.
+inline std::wstring WideName(const std::string& ansi) {
+  std::wstring wide(ansi.size() + 1, L'\0');
+  int length = MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, &wide[0], static_cast<int>(wide.size()));
+  wide.resize(length > 0 ? static_cast<size_t>(length - 1) : 0);
+  return wide;
+}
+
 inline std::string CurrentFolder() {
   char buffer[MAX_PATH] = "";
   GetCurrentDirectoryA(sizeof buffer, buffer);

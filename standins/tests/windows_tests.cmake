@@ -50,8 +50,19 @@ quorbel_takes_display(standins_suite_prefix)
 if(TARGET standin_dvdauthor AND TARGET quorbel_discimage_entry)
   quorbel_add_gtest(standins_chain_test WINDOWS_ONLY GUI
     SOURCES ${_st}/chain_test.cpp
-    LIBS quorbel_outside_calls quorbel_discimage_entry quorbel_discimage_test_support quorbel_gui_test)
+    LIBS quorbel_outside_calls quorbel_standin_common quorbel_discimage_entry quorbel_discimage_test_support quorbel_gui_test)
   add_dependencies(standins_chain_test standin_muxtools standin_cdscribe standin_dvdscribe standin_dvdauthor)
   quorbel_test_fixtures(standins_chain_test es_fixtures mpeg_fixtures)
   quorbel_check_video_ts(standins_chain_test)
+endif()
+
+# Faults inside every stand-in, answered by each entry with its own failure
+# (MPEGCreator.dll is defined later, in convctl.cmake).
+if(TARGET standin_dvdauthor)
+  quorbel_add_gtest(standins_entry_guard_test WINDOWS_ONLY GUI
+    SOURCES ${_st}/entry_guard_test.cpp
+    LIBS quorbel_outside_calls quorbel_discimage_test_support quorbel_gui_test ole32 oleaut32 uuid)
+  add_dependencies(standins_entry_guard_test standin_muxtools standin_dvdauthor standin_dvdscribe standin_cdscribe
+    standin_MPEGFilter standin_convctl)
+  quorbel_test_fixtures(standins_entry_guard_test es_fixtures)
 endif()

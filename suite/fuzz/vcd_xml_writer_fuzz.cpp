@@ -1,5 +1,6 @@
 // The project writer on arbitrary labels and paths: whatever it agrees to
-// write, the builder's reader must accept and give back unchanged.
+// write, the builder's reader must accept and give back unchanged (the
+// label as the disc's volume id).
 //
 // Input: one byte of disc class, then the volume id and the paths, each
 // ended by a zero byte.
@@ -12,23 +13,11 @@
 #include "discimage/base/vcd_messages.h"
 #include "discimage/xml/vcd_xml_data.h"
 #include "discimage/xml/vcd_xml_reader.h"
+#include "standins/common/path_text.h"
+#include "suite/iso_volume_id.h"
 #include "suite/vcd_xml_writer.h"
 
 namespace {
-
-// The reader's UTF-8 for an ANSI (Latin-1) text.
-std::string Utf8(const std::string& ansi) {
-  std::string utf8;
-  for (unsigned char c : ansi) {
-    if (c < 0x80) {
-      utf8 += static_cast<char>(c);
-    } else {
-      utf8 += static_cast<char>(0xC0 | (c >> 6));
-      utf8 += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return utf8;
-}
 
 FILE* NullStream() {
   static FILE* stream = fopen("/dev/null", "w");
@@ -60,13 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   messages.SetOutputStreams(NullStream(), NullStream());
   CVcdXmlData read;
   if (VcdXmlReadMemory(document.data(), document.size(), "vcd.xml", &messages, &read) != 0) abort();
-  if (read.volumeId != Utf8(writer.GetVolumeId())) abort();
+  if (read.volumeId != IsoVolumeIdFromLabel(Utf8FromAnsi(writer.GetVolumeId()))) abort();
   if (read.sequenceItems.GetCount() != writer.GetItemCount()) abort();
   int i = 0;
   for (POSITION pos = read.sequenceItems.GetHeadPosition(); pos != NULL; ++i) {
     CVcdNewStyle* holder = static_cast<CVcdNewStyle*>(read.sequenceItems.GetNext(pos));
     if (holder->SequenceItem() == NULL) abort();
-    if (holder->SequenceItem()->src != Utf8(writer.GetItem(i).GetString())) abort();
+    if (holder->SequenceItem()->src != Utf8FromAnsi(writer.GetItem(i).GetString())) abort();
   }
   return 0;
 }

@@ -21,6 +21,7 @@
 #include "mfc/mfc.h"
 #include "standins/calls/muxtools_calls.h"
 #include "standins/include/convctl.h"
+#include "standins/tests/win_test_util.h"
 #include "testing/gui/gui_test.h"
 
 using namespace test_support;
@@ -472,6 +473,153 @@ TEST_F(ConversionControlTest, ClosingTheDialogEndsTheConversion) {
   guitest::PumpFor(500);
   EXPECT_EQ(0, dlg_.finished);
   EXPECT_EQ(-1, FileSize(Stream(item.output, "_vid.mpg")));
+}
+
+// The control's dispatch with wide strings, as a caller that is not ANSI
+// calls it.
+class WideCaller {
+public:
+  explicit WideCaller(IUnknown* control) {
+    if (control != NULL) control->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch_));
+  }
+  ~WideCaller() {
+    if (dispatch_ != NULL) dispatch_->Release();
+  }
+  HRESULT PutText(DISPID id, const std::wstring& text) {
+    VARIANT value;
+    value.vt = VT_BSTR;
+    value.bstrVal = SysAllocString(text.c_str());
+    DISPID named = DISPID_PROPERTYPUT;
+    DISPPARAMS params = {&value, &named, 1, 1};
+    HRESULT hr = Call(id, DISPATCH_PROPERTYPUT, &params, NULL);
+    SysFreeString(value.bstrVal);
+    return hr;
+  }
+  std::wstring GetText(DISPID id) {
+    VARIANT result;
+    VariantInit(&result);
+    DISPPARAMS none = {NULL, NULL, 0, 0};
+    std::wstring text;
+    if (SUCCEEDED(Call(id, DISPATCH_PROPERTYGET, &none, &result)) && result.vt == VT_BSTR && result.bstrVal != NULL)
+      text = result.bstrVal;
+    VariantClear(&result);
+    return text;
+  }
+  // GetFileInfo: the duration, or -1 when the file is not usable.
+  double Probe(const std::wstring& path) {
+    double rate = 0, duration = 0;
+    VARIANT_BOOL video = VARIANT_FALSE, audio = VARIANT_FALSE;
+    long width = 0, height = 0, bitRate = 0;
+    BSTR text = SysAllocString(L"");
+    VARIANT args[9];  // last to first
+    args[8].vt = VT_BSTR;
+    args[8].bstrVal = SysAllocString(path.c_str());
+    args[7].vt = VT_R8 | VT_BYREF, args[7].pdblVal = &rate;
+    args[6].vt = VT_R8 | VT_BYREF, args[6].pdblVal = &duration;
+    args[5].vt = VT_BOOL | VT_BYREF, args[5].pboolVal = &video;
+    args[4].vt = VT_BOOL | VT_BYREF, args[4].pboolVal = &audio;
+    args[3].vt = VT_I4 | VT_BYREF, args[3].plVal = &width;
+    args[2].vt = VT_I4 | VT_BYREF, args[2].plVal = &height;
+    args[1].vt = VT_I4 | VT_BYREF, args[1].plVal = &bitRate;
+    args[0].vt = VT_BSTR | VT_BYREF, args[0].pbstrVal = &text;
+    DISPPARAMS params = {args, NULL, 9, 0};
+    HRESULT hr = Call(kConvDispGetFileInfo, DISPATCH_METHOD, &params, NULL);
+    SysFreeString(args[8].bstrVal);
+    SysFreeString(text);
+    return SUCCEEDED(hr) && video && audio ? duration : -1;
+  }
+
+private:
+  HRESULT Call(DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result) {
+    if (dispatch_ == NULL) return E_NOINTERFACE;
+    return dispatch_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, params, result, NULL, NULL);
+  }
+  IDispatch* dispatch_ = NULL;
+};
+
+// Sources and outputs named with letters outside ASCII: an AVI that FFmpeg
+// converts and a program stream that is cut, each in a folder and under a
+// name of the same letters.
+struct NamedCase {
+  const wchar_t* name;
+  bool codePage;  // the programs' code page holds it: handed over as ANSI
+};
+
+TEST_F(ConversionControlTest, NamesOutsideAsciiAreConvertedUnderTheirNames) {
+  if (FixturesDir().empty() || Own("x").empty()) GTEST_SKIP() << "fixture folders not set";
+  const NamedCase cases[] = {
+      {L"M\u00fcller", true}, {L"\u0152uvre", true}, {L"\u0395\u03bb\u03bb\u03ac\u03b4\u03b1", false}};
+  struct Source {
+    std::string fixture;
+    const wchar_t* extension;
+    long profile;
+  } sources[] = {{Own("sample.avi"), L".avi", 2}, {Mpeg("pal-vcd.mpg"), L".mpg", 2}};
+  WideCaller wide(dlg_.conv.GetControlUnknown());
+  for (const NamedCase& c : cases) {
+    std::wstring folder = standin_test::WideName(OutputFolder()) + c.name + L"\\";
+    CreateDirectoryW(folder.c_str(), NULL);
+    for (const Source& source : sources) {
+      std::wstring input = folder + c.name + source.extension;
+      std::wstring output = folder + c.name + L" converted.mpg";
+      SCOPED_TRACE(std::string(source.fixture) + (c.codePage ? " (code page)" : " (wide)"));
+      ASSERT_TRUE(CopyFileW(standin_test::WideName(source.fixture).c_str(), input.c_str(), FALSE));
+      dlg_.errors.clear();
+      dlg_.finished = 0;
+      if (c.codePage) {
+        std::string ansiInput = standin_test::AnsiName(input.c_str());
+        double value = 0, duration = 0;
+        BOOL flagA = FALSE, flagB = FALSE;
+        long l1 = 0, l2 = 0, l3 = 0;
+        BSTR text = SysAllocString(L"");
+        dlg_.conv.GetFileInfo(ansiInput.c_str(), &value, &duration, &flagA, &flagB, &l1, &l2, &l3, &text);
+        SysFreeString(text);
+        EXPECT_TRUE(flagA && flagB && duration > 0) << ansiInput;
+        StartItem(dlg_.conv, Item{ansiInput, source.profile, 0, 0, standin_test::AnsiName(output.c_str())});
+        EXPECT_EQ(ansiInput, std::string(dlg_.conv.GetInputFile()));
+      } else {
+        EXPECT_GT(wide.Probe(input), 0);
+        dlg_.conv.Stop();
+        ASSERT_EQ(S_OK, wide.PutText(kConvDispInputFile, input));
+        EXPECT_EQ(input, wide.GetText(kConvDispInputFile));
+        dlg_.conv.SetProfile(source.profile);
+        dlg_.conv.SetStartTime(0);
+        dlg_.conv.SetStopTime(0);
+        ASSERT_EQ(S_OK, wide.PutText(kConvDispOutputFile, output));
+        dlg_.conv.Start();
+      }
+      ASSERT_TRUE(WaitForEnd(60000));
+      EXPECT_TRUE(dlg_.errors.empty()) << dlg_.errors[0];
+      EXPECT_EQ(1, dlg_.finished);
+      const std::wstring stem = output.substr(0, output.size() - 4);
+      for (const wchar_t* stream : {L"_vid.mpg", L"_aud.mpg"}) {
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        EXPECT_TRUE(GetFileAttributesExW((stem + stream).c_str(), GetFileExInfoStandard, &data) &&
+                    data.nFileSizeLow > 0)
+            << "no " << stream;
+      }
+    }
+  }
+}
+
+// A fault inside the conversion's thread ends the run with the error
+// event, as any failure of the run does, and the program goes on.
+TEST_F(ConversionControlTest, AFaultInTheConversionThreadIsTheErrorEvent) {
+  if (FixturesDir().empty()) GTEST_SKIP();
+  Item item = {Mpeg("pal-vcd.mpg"), 2, 0, 0, OutputFolder() + "faulted.mpg"};
+  DeleteFileA(Stream(item.output, "_vid.mpg").c_str());
+  SetEnvironmentVariableA("QUORBEL_STANDIN_FAULT", "MPEGCreator.Worker");
+  StartItem(dlg_.conv, item);
+  bool ended = WaitForEnd();
+  SetEnvironmentVariableA("QUORBEL_STANDIN_FAULT", NULL);
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(0, dlg_.finished);
+  ASSERT_EQ(1u, dlg_.errors.size());
+  EXPECT_EQ(-1, FileSize(Stream(item.output, "_vid.mpg")));
+  // The next run is a run like any other.
+  dlg_.errors.clear();
+  StartItem(dlg_.conv, item);
+  ASSERT_TRUE(WaitForEnd());
+  EXPECT_EQ(1, dlg_.finished);
 }
 
 TEST_F(ConversionControlTest, TraceHasOneLinePerCall) {

@@ -14,6 +14,7 @@
 #include "discimage/xml/vcd_xml_reader.h"
 #include "suite/app_text_utils.h"
 #include "suite/settings_values.h"
+#include "standins/common/path_text.h"
 #include "suite/vcd_xml_writer.h"
 
 namespace {
@@ -203,16 +204,7 @@ std::string ReadBack(const std::string& ansi) {
 #ifdef _WIN32
   return ansi;
 #else
-  std::string utf8;
-  for (unsigned char c : ansi) {
-    if (c < 0x80) {
-      utf8 += static_cast<char>(c);
-    } else {
-      utf8 += static_cast<char>(0xC0 | (c >> 6));
-      utf8 += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return utf8;
+  return Utf8FromAnsi(ansi);
 #endif
 }
 
@@ -297,7 +289,7 @@ TEST(VcdXmlWriter, NothingValidToWriteIsRefused) {
   EXPECT_EQ(controlInLabel.BuildDocument(&document), -1);
 }
 
-TEST(VcdXmlWriter, EscapesMarkupBreaksAndEveryByteAboveAscii) {
+TEST(VcdXmlWriter, EscapesMarkupBreaksAndEveryCharacterAboveAscii) {
   const struct {
     const char* text;
     const char* escaped;
@@ -306,7 +298,12 @@ TEST(VcdXmlWriter, EscapesMarkupBreaksAndEveryByteAboveAscii) {
       {"a<b>c\"d'e", "a&#060;b&#062;c&#034;d'e"},
       {"x]]>y", "x]]&#062;y"},
       {"caf\xe9 \xc7\xfc\xff", "caf&#233; &#199;&#252;&#255;"},
+#ifdef _WIN32
+      // The code page's own characters (Windows-1252 here), not the bytes.
+      {"\x9f\x80\x8c\xa0", "&#376;&#8364;&#338;&#160;"},
+#else
       {"\x9f\x80\xa0", "&#159;&#128;&#160;"},
+#endif
       {"tab\there\r\n", "tab&#009;here&#013;&#010;"},
       {"C:\\x\\y.mpg", "C:\\x\\y.mpg"},
       {"", ""},
@@ -340,18 +337,19 @@ struct RoundTripCase {
   int discClass;
   int readType;
   const char* volumeId;
+  const char* readVolumeId;  // as the disc gets it
   std::vector<std::string> paths;
 };
 
 TEST(VcdXmlWriter, ReaderGetsEveryValueBack) {
   const RoundTripCase cases[] = {
-      {kVcdClassVcd20, kVcdXmlTypeVcd20, "My VCD",
+      {kVcdClassVcd20, kVcdXmlTypeVcd20, "My VCD", "My VCD",
        {"C:\\tmpQuorbel\\000.mpg", "C:\\tmpQuorbel\\001.mpg", "C:\\tmpQuorbel\\002.mpg"}},
-      {kVcdClassSvcd, kVcdXmlTypeSvcd, "Tom & Jerry \xe9t\xe9",
+      {kVcdClassSvcd, kVcdXmlTypeSvcd, "Tom & Jerry \xe9t\xe9", "Tom & Jerry ete",
        {"D:\\Vid\xe9os & \"more\"\\<clip>.mpg", "E:\\M\xfcller's \xc5ngstr\xf6m\\x\xff\x9f.mpg",
         "C:\\a\tb\\c.mpg"}},
-      {kVcdClassVcd11, kVcdXmlTypeVcd11, "", {"x.mpg"}},
-      {kVcdClassHqvcd, kVcdXmlTypeHqvcd, "HQ", {"\x80\x81\xa0\xbf\xc0\xfe.mpg", "plain.mpg"}},
+      {kVcdClassVcd11, kVcdXmlTypeVcd11, "", "", {"x.mpg"}},
+      {kVcdClassHqvcd, kVcdXmlTypeHqvcd, "HQ", "HQ", {"\x80\x81\xa0\xbf\xc0\xfe.mpg", "plain.mpg"}},
   };
   for (const RoundTripCase& c : cases) {
     SCOPED_TRACE(c.volumeId);
@@ -362,7 +360,7 @@ TEST(VcdXmlWriter, ReaderGetsEveryValueBack) {
     CVcdXmlData data;
     ReadDocument(Build(writer), &data);
     EXPECT_EQ(data.vcdType, c.readType);
-    EXPECT_EQ(data.volumeId, ReadBack(c.volumeId));
+    EXPECT_EQ(data.volumeId, c.readVolumeId);
     EXPECT_EQ(data.systemId, "CD-RTOS CD-BRIDGE");
     EXPECT_EQ(data.applicationId, "Quorbel");
     EXPECT_EQ(data.publisherId, "Talvinor Software Inc.");
@@ -380,6 +378,33 @@ TEST(VcdXmlWriter, ReaderGetsEveryValueBack) {
       EXPECT_EQ(item->src, ReadBack(c.paths[i]));
       EXPECT_EQ(item->id, "seq_" + std::to_string(i) + "_movie");
     }
+  }
+}
+
+// The disc label becomes a volume id of what ISO 9660 allows, which is
+// ASCII: a letter with a mark keeps its letter, anything else becomes "_".
+TEST(VcdXmlWriter, VolumeIdHoldsOnlyWhatIso9660Allows) {
+  const struct {
+    const char* label;  // in the code page (Windows-1252, or Latin-1 natively)
+    const char* volumeId;
+  } cases[] = {
+      {"My VCD 2", "My VCD 2"},
+      {"M\xfcller Ferien", "Muller Ferien"},
+      {"\xc0\xe7\xf1\xd8\xff", "AcnOy"},
+      {"Stra\xdf" "e \xc6\xe6 \xde", "Strasse AEae TH"},
+      {"1\xd7" "2 \xa9", "1_2 _"},
+#ifdef _WIN32
+      {"\x8c" "uvre \x9a\x8e", "OEuvre sZ"},
+      {"5\x80", "5_"},
+#endif
+  };
+  for (const auto& c : cases) {
+    VcdXmlWriter writer;
+    writer.SetVolumeId(c.label);
+    writer.AddSequenceItem("a.mpg");
+    CVcdXmlData data;
+    ReadDocument(Build(writer), &data);
+    EXPECT_EQ(data.volumeId, c.volumeId) << c.label;
   }
 }
 

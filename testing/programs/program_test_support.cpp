@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "standins/tests/win_test_util.h"
+
 namespace program_test {
 
 ::testing::AssertionResult RegisterConversionControl(const std::string& dllPath) {
@@ -171,11 +173,34 @@ bool WaitForText(HWND control, const std::string& text, DWORD timeoutMs) {
 }
 
 void ChooseInFileDialog(DWORD process, const std::string& path) {
+  ChooseInFileDialog(process, standin_test::WideName(path));
+}
+
+void ChooseInFileDialog(DWORD process, const std::wstring& path) {
   HWND dialog = WaitForProcessWindow(process, "Add video files");
   ASSERT_NE(nullptr, dialog);
   const int kNameFields[] = {0x47C /* cmb13 */, 0x480 /* edt1 */};
+  BOOL lossy = FALSE;
+  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path.c_str(), -1, NULL, 0, NULL, &lossy);
+  if (lossy) {
+    // The program's name field cannot hold the name: its folder is typed,
+    // and the file, the only one there, picked in the list.
+    std::wstring folder = path.substr(0, path.find_last_of(L'\\'));
+    for (int id : kNameFields) SetDlgItemTextW(dialog, id, folder.c_str());
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    Sleep(500);
+    HWND view = FindWindowExA(dialog, NULL, "SHELLDLL_DefView", NULL);
+    HWND list = view != NULL ? FindWindowExA(view, NULL, "SysListView32", NULL) : NULL;
+    ASSERT_NE(nullptr, list) << "no file list";
+    PostMessageA(list, WM_KEYDOWN, VK_HOME, 0);
+    PostMessageA(list, WM_KEYUP, VK_HOME, 0xC0000001);
+    Sleep(300);
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    for (int i = 0; i < 400 && IsWindow(dialog); ++i) Sleep(25);
+    return;
+  }
   bool typed = false;
-  for (int id : kNameFields) typed = SetDlgItemTextA(dialog, id, path.c_str()) || typed;
+  for (int id : kNameFields) typed = SetDlgItemTextW(dialog, id, path.c_str()) || typed;
   ASSERT_TRUE(typed) << "no file name field";
   PostMessageA(dialog, WM_COMMAND, IDOK, 0);
   for (int i = 0; i < 400 && IsWindow(dialog); ++i) Sleep(25);

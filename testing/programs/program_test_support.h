@@ -87,7 +87,10 @@ bool WaitForText(HWND control, const std::string& text, DWORD timeoutMs = 20000)
 
 // Chooses one file in the process's "Add video files" dialog: the name
 // typed into the dialog's file name field, then Open (failures are
-// reported through the test framework).
+// reported through the test framework). A file whose name the program's
+// code page cannot hold is picked as its user picks it, in the dialog's
+// list: its folder typed, then the file, which must be the only one there.
 void ChooseInFileDialog(DWORD process, const std::string& path);
+void ChooseInFileDialog(DWORD process, const std::wstring& path);
 
 }  // namespace program_test
