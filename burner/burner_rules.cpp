@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "standins/common/path_text.h"
 #include "standins/dvdauthor/dvd_stream_facts.h"
 #include "suite/app_text_utils.h"
 #include "suite/settings_values.h"
@@ -131,7 +132,8 @@ std::string InvalidFileText(int discType, const char* path, const std::string& r
 std::string DvdFileRefusal(const char* path) {
   DvdStreamFacts facts;
   std::string unread;
-  if (path == nullptr || !ProbeDvdStream(path, &facts, &unread)) return "";
+  // The program's names are in its code page; the reader takes UTF-8.
+  if (path == nullptr || !ProbeDvdStream(Utf8FromAnsi(path), &facts, &unread)) return "";
   const std::string refusal = DvdRefusal(facts);
   return refusal.empty() ? "" : "It holds " + refusal + ".";
 }

@@ -7,9 +7,26 @@
 
 #include "burner/burner_rules.h"
 #include "discimage/tests/test_paths.h"
+#include "standins/common/utf8_files.h"
 #include "suite/settings_values.h"
 
 using namespace burner;
+
+namespace {
+
+// A copy of a file under a name given in UTF-8.
+void CopyUtf8File(const std::string& from, const std::string& to) {
+  FILE* in = fopen(from.c_str(), "rb");
+  FILE* out = OpenUtf8File(to, "wb");
+  ASSERT_NE(nullptr, in);
+  ASSERT_NE(nullptr, out);
+  char buffer[65536];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, in)) > 0;) fwrite(buffer, 1, n, out);
+  fclose(in);
+  fclose(out);
+}
+
+}  // namespace
 
 TEST(BurnerRulesTest, DiscTypeTextsAndUnknownTypesFallBackToDvd) {
   struct Row {
@@ -119,6 +136,9 @@ TEST(BurnerRulesTest, DvdFileCheckRefusesWhatADvdCannotCarry) {
   ASSERT_NE(nullptr, zeros);
   for (int n = 0; n < 4096; ++n) fputc(0, zeros);
   fclose(zeros);
+  // The program hands over its code page's name; "Müller" is one.
+  const std::string accented = "M\xC3\xBCller-44k.vob";
+  CopyUtf8File(FixturePath("dvd-44k.vob"), accented);
   struct Row {
     std::string path;
     const char* says;  // "" accepted
@@ -126,6 +146,7 @@ TEST(BurnerRulesTest, DvdFileCheckRefusesWhatADvdCannotCarry) {
       {FixturePath("dvd-pal.vob"), ""},
       {FixturePath("dvd-44k.vob"), "sound sampled at 44100 Hz: a DVD carries 48000 or 96000 Hz"},
       {FixturePath("dvd-720x288.vob"), "720x288 pictures"},
+      {"M\xFCller-44k.vob", "sound sampled at 44100 Hz"},
       {"zeros.vob", ""},
       {"no-such.vob", ""},
   };
