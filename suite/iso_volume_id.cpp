@@ -31,16 +31,20 @@ std::string LettersOf(uint32_t code) {
   return "_";
 }
 
+// ISO 9660's d-characters: capital letters, digits and "_".
+std::string DCharacters(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    else if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) c = '_';
+  }
+  return text;
+}
+
 }  // namespace
 
 std::string IsoVolumeIdFromLabel(const std::string& label) {
   std::u16string wide;
-  if (!Utf16FromUtf8(label, &wide)) {
-    std::string id = label;
-    for (char& c : id)
-      if (static_cast<unsigned char>(c) >= 0x80) c = '_';
-    return id;
-  }
+  if (!Utf16FromUtf8(label, &wide)) return DCharacters(label);
   std::string id;
   for (size_t at = 0; at < wide.size(); ++at) {
     const char16_t c = wide[at];
@@ -51,5 +55,5 @@ std::string IsoVolumeIdFromLabel(const std::string& label) {
       if (c >= 0xD800 && c <= 0xDBFF && at + 1 < wide.size()) ++at;  // one character beyond 16 bits
     }
   }
-  return id;
+  return DCharacters(id);
 }

@@ -1,7 +1,8 @@
-// The volume id a disc label gives: ISO 9660 identifiers hold ASCII only,
-// so a letter with a mark keeps its letter ("Müller" is "Muller"), a
-// ligature or a sharp s its letters ("Straße" is "Strasse"), and any other
-// character outside ASCII becomes "_". ASCII stays as the user typed it.
+// The volume id a disc label gives: ISO 9660 allows a volume id capital
+// letters, digits and "_" only, so small letters are made capitals, a letter
+// with a mark keeps its letter ("Müller" is "MULLER"), a ligature or a sharp
+// s its letters ("Straße" is "STRASSE"), and any other character, a space
+// among them, becomes "_" ("My VCD" is "MY_VCD").
 #pragma once
 
 #include <string>

@@ -84,8 +84,11 @@ int VcdXmlWriter::BuildDocument(std::string* document) const {
   int count = GetItemCount();
   if (count == 0) return -1;
 
-  std::string volumeId;
-  if (!EscapeText(IsoVolumeIdFromLabel(Utf8FromAnsi(m_volumeId)).c_str(), &volumeId)) return -1;
+  // A label with control characters is refused, not quietly renamed; what
+  // passes becomes d-characters, which need no escaping.
+  std::string label;
+  if (!EscapeText(m_volumeId, &label)) return -1;
+  const std::string volumeId = IsoVolumeIdFromLabel(Utf8FromAnsi(m_volumeId));
 
   AppendLine(document, 0, "<?xml version=\"1.0\"?>");
   AppendLine(document, 0, "<!DOCTYPE videocd PUBLIC \"%s\" \"%s\">", kVcdXmlPublicId, kVcdXmlSystemId);

@@ -66,7 +66,7 @@ TEST_F(BurnDialogTest, VcdImageIsBuiltAndBurnedThenAnotherCopyBurnsTheSameImage)
   // folder and on the disc.
   std::string xml = test_support::ReadText(ProgramFolder() + "vcd.xml");
   EXPECT_LT(xml.find("first.mpg"), xml.find("second.mpg"));
-  EXPECT_NE(xml.find("<volume-id>My VCD</volume-id>"), std::string::npos);
+  EXPECT_NE(xml.find("<volume-id>MY_VCD</volume-id>"), std::string::npos);
   std::string image = CurrentFolder() + "out\\My VCD\\VideoCD.bin";
   EXPECT_GT(test_support::FileSize(image), 0);
   // The written disc left the drive when it was ejected after the burn.

@@ -58,14 +58,14 @@ image() {
   [ $status = 0 ] && echo "ok $stem: $n tracks, $info"
 }
 
-# The volume id is the job's disc label as it stands.
+# The volume id is the job's disc label in ISO 9660's d-characters.
 # VCD: the MP4 (3 s), the AVI (2 s), the turned phone picture (4 s) and the
 # holed sound (6 s); SVCD: the MP4 and the AVI.
-image vcd info.vcd "My VCD" 3 2 4 6
-image svcd info.svd "My SVCD" 3 2
+image vcd info.vcd "MY_VCD" 3 2 4 6
+image svcd info.svd "MY_SVCD" 3 2
 # Names outside ASCII: "Müller.avi" (2 s) and a Greek-named MP4 (3 s),
-# labelled "Müller Ferien", whose volume id keeps what ISO 9660 allows.
-image names-vcd info.vcd "Muller Ferien" 2 3
+# labelled "Müller Ferien", whose volume id is what ISO 9660 allows of it.
+image names-vcd info.vcd "MULLER_FERIEN" 2 3
 # The converter names each file after its source, counting up when taken.
 for pair in job_ToVcd.mpg:3 job_ToVcd_1.mpg:2; do
   file="$dir/converted-${pair%:*}"

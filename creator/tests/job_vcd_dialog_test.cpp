@@ -106,7 +106,7 @@ TEST_F(CdJob, VcdJobFromSourcesToBurnedDiscAndACopy) {
   // The project: a VideoCD 2.0 of both multiplexed files, labelled.
   std::string xml = test_support::ReadText(static_cast<const char*>(dialog->xmlPath));
   EXPECT_NE(std::string::npos, xml.find("class=\"vcd\" version=\"2.0\""));
-  EXPECT_NE(std::string::npos, xml.find("<volume-id>My VCD</volume-id>"));
+  EXPECT_NE(std::string::npos, xml.find("<volume-id>MY_VCD</volume-id>"));
   EXPECT_NE(std::string::npos, xml.find("001.mpg\" id=\"seq_1_movie\""));
   // The image in the disc folder, and what was burned of it.
   std::string bin = outFolder + "My VCD\\VideoCD.bin";

@@ -256,7 +256,7 @@ TEST_F(SuiteJobsTest, ConverterMakesVcdFiles) {
 
 // Names outside ASCII along the whole road: the sources, an output folder
 // and a disc label with "ü". The disc's volume id keeps what ISO 9660
-// allows ("Muller Ferien").
+// allows ("MULLER_FERIEN").
 TEST_F(SuiteJobsTest, CreatorMakesAVcdImageOfNamesOutsideAscii) {
   const std::string output = std::string(kCreatorOutput) + AnsiName(L"M\u00fcller Videos") + "\\";
   OutputFolderSetting setting("Vantrel", "OutputFolder", output);

@@ -238,7 +238,7 @@ TEST(VcdXmlWriter, SvcdDocumentLineByLine) {
       "    <restriction>0</restriction>\r\n"
       "  </info>\r\n"
       "  <pvd>\r\n"
-      "    <volume-id>MY SVCD</volume-id>\r\n"
+      "    <volume-id>MY_SVCD</volume-id>\r\n"
       "    <system-id>CD-RTOS CD-BRIDGE</system-id>\r\n"
       "    <application-id>Quorbel</application-id>\r\n"
       "    <preparer-id/>\r\n"
@@ -343,9 +343,9 @@ struct RoundTripCase {
 
 TEST(VcdXmlWriter, ReaderGetsEveryValueBack) {
   const RoundTripCase cases[] = {
-      {kVcdClassVcd20, kVcdXmlTypeVcd20, "My VCD", "My VCD",
+      {kVcdClassVcd20, kVcdXmlTypeVcd20, "My VCD", "MY_VCD",
        {"C:\\tmpQuorbel\\000.mpg", "C:\\tmpQuorbel\\001.mpg", "C:\\tmpQuorbel\\002.mpg"}},
-      {kVcdClassSvcd, kVcdXmlTypeSvcd, "Tom & Jerry \xe9t\xe9", "Tom & Jerry ete",
+      {kVcdClassSvcd, kVcdXmlTypeSvcd, "Tom & Jerry \xe9t\xe9", "TOM___JERRY_ETE",
        {"D:\\Vid\xe9os & \"more\"\\<clip>.mpg", "E:\\M\xfcller's \xc5ngstr\xf6m\\x\xff\x9f.mpg",
         "C:\\a\tb\\c.mpg"}},
       {kVcdClassVcd11, kVcdXmlTypeVcd11, "", "", {"x.mpg"}},
@@ -381,20 +381,22 @@ TEST(VcdXmlWriter, ReaderGetsEveryValueBack) {
   }
 }
 
-// The disc label becomes a volume id of what ISO 9660 allows, which is
-// ASCII: a letter with a mark keeps its letter, anything else becomes "_".
+// The disc label becomes a volume id of what ISO 9660 allows there:
+// capital letters, digits and "_". A letter with a mark keeps its letter,
+// anything else becomes "_".
 TEST(VcdXmlWriter, VolumeIdHoldsOnlyWhatIso9660Allows) {
   const struct {
     const char* label;  // in the code page (Windows-1252, or Latin-1 natively)
     const char* volumeId;
   } cases[] = {
-      {"My VCD 2", "My VCD 2"},
-      {"M\xfcller Ferien", "Muller Ferien"},
-      {"\xc0\xe7\xf1\xd8\xff", "AcnOy"},
-      {"Stra\xdf" "e \xc6\xe6 \xde", "Strasse AEae TH"},
-      {"1\xd7" "2 \xa9", "1_2 _"},
+      {"My VCD 2", "MY_VCD_2"},
+      {"M\xfcller Ferien", "MULLER_FERIEN"},
+      {"\xc0\xe7\xf1\xd8\xff", "ACNOY"},
+      {"Stra\xdf" "e \xc6\xe6 \xde", "STRASSE_AEAE_TH"},
+      {"1\xd7" "2 \xa9", "1_2__"},
+      {"a-b.c!d_e", "A_B_C_D_E"},
 #ifdef _WIN32
-      {"\x8c" "uvre \x9a\x8e", "OEuvre sZ"},
+      {"\x8c" "uvre \x9a\x8e", "OEUVRE_SZ"},
       {"5\x80", "5_"},
 #endif
   };
