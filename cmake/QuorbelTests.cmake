@@ -171,7 +171,8 @@ endfunction()
 #
 # The VIDEO_TS folders that the test authors under Wine are handed over
 # (CheckVideoTs, standins/tests/video_ts_check.h); afterwards the test
-# <test>_video_ts reads each one natively with lsdvd and ffprobe
+# <test>_video_ts reads each one natively with lsdvd and ffprobe and
+# plays it through libdvdnav
 # (scripts/lib/check-video-ts.sh).
 function(quorbel_check_video_ts test)
   quorbel_check_outputs(${test} ${test}_video_ts VARIABLE QUORBEL_VIDEO_TS_OUT

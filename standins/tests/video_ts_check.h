@@ -1,10 +1,10 @@
 // Every VIDEO_TS folder a test authors is read by readers of its own
-// (scripts/lib/check-video-ts.sh: lsdvd and ffprobe). Natively the check
-// runs at once. Under Wine, where those readers are not, the folder is
-// handed over: copied into the folder that QUORBEL_VIDEO_TS_OUT names, and
-// CTest runs the check natively after the test (the CMake function
-// quorbel_check_video_ts registers both). Header only, so that any test
-// program can call it.
+// (scripts/lib/check-video-ts.sh: lsdvd, ffprobe and a player on
+// libdvdnav). Natively the check runs at once. Under Wine, where those
+// readers are not, the folder is handed over: copied into the folder that
+// QUORBEL_VIDEO_TS_OUT names, and CTest runs the check natively after the
+// test (the CMake function quorbel_check_video_ts registers both). Header
+// only, so that any test program can call it.
 #pragma once
 
 #include <cstdio>
