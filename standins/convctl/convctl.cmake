@@ -1,7 +1,8 @@
 # The conversion control's stand-in: what it does with a source file
-# (platform-neutral, quorbel_convctl_core, tested natively), the in-process
-# COM server "MPEGCreator.dll" (Windows) and its fuzz target. Included at
-# the end of standins/CMakeLists.txt.
+# (platform-neutral, quorbel_convctl_core, tested natively; its road under
+# Wine too), the in-process COM server
+# "MPEGCreator.dll" (Windows) and its fuzz target. Included at the end of
+# standins/CMakeLists.txt.
 set(_cc ${_si}/convctl)
 
 add_library(quorbel_convctl_core STATIC ${_cc}/ps_demux.cpp ${_cc}/media_convert.cpp ${_cc}/media_graphs.cpp
@@ -20,6 +21,11 @@ set(QUORBEL_CONVCTL_KINDS ${CMAKE_BINARY_DIR}/fixtures/convctl-kinds)
 quorbel_add_fixture(convctl_kinds VARIABLE QUORBEL_CONVCTL_KINDS FOLDER ${QUORBEL_CONVCTL_KINDS}
   COMMAND sh ${_cc}/tests/make-kinds-fixtures.sh ${QUORBEL_CONVCTL_KINDS})
 
+# What a player sees of the streams the tests make.
+add_library(quorbel_convctl_player_view STATIC ${_cc}/tests/player_view.cpp)
+target_link_libraries(quorbel_convctl_player_view PUBLIC quorbel_ffmpeg)
+target_include_directories(quorbel_convctl_player_view PUBLIC ${PROJECT_SOURCE_DIR})
+
 quorbel_add_gtest(standins_convctl_core_test NATIVE_ONLY
   SOURCES ${_cc}/tests/ps_demux_test.cpp
   LIBS quorbel_convctl_core quorbel_discimage_test_support)
@@ -28,10 +34,18 @@ quorbel_add_gtest(standins_convctl_media_test NATIVE_ONLY
   SOURCES ${_cc}/tests/media_convert_test.cpp
   LIBS quorbel_convctl_core quorbel_discimage_test_support)
 quorbel_test_fixtures(standins_convctl_media_test convctl_fixtures convctl_kinds)
+
+# The road runs in both trees, each with the FFmpeg it links: the Windows
+# build's is what a user installs.
 if(TARGET quorbel_dvdauthor_core)
-  quorbel_add_gtest(standins_convctl_road_test NATIVE_ONLY TIMEOUT 900
-    SOURCES ${_cc}/tests/conversion_road_test.cpp
-    LIBS quorbel_convctl_core quorbel_mux quorbel_dvdauthor_core quorbel_discimage_test_support)
+  set(_road ${_cc}/tests/conversion_road_test.cpp)
+  if(NOT QUORBEL_WINDOWS)
+    # Peak memory is read from a child process (fork, wait4).
+    list(APPEND _road ${_cc}/tests/conversion_memory_test.cpp)
+  endif()
+  quorbel_add_gtest(standins_convctl_road_test TIMEOUT 900 SOURCES ${_road}
+    LIBS quorbel_convctl_core quorbel_mux quorbel_dvdauthor_core quorbel_convctl_player_view
+    quorbel_discimage_test_support)
   quorbel_test_fixtures(standins_convctl_road_test convctl_kinds)
 endif()
 

@@ -66,7 +66,7 @@ StreamFacts ReadStream(const std::string& path) {
 
 // A fixture of the control's own, or "kinds/" one of the road's.
 std::string Fixture(const std::string& name) {
-  if (name.rfind("kinds/", 0) == 0) return FixtureIn("QUORBEL_CONVCTL_KINDS", name.substr(6));
+  if (name.rfind("kinds/", 0) == 0) return Kind(name.substr(6));
   return Own(name);
 }
 
