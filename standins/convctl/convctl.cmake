@@ -21,6 +21,11 @@ set(QUORBEL_CONVCTL_KINDS ${CMAKE_BINARY_DIR}/fixtures/convctl-kinds)
 quorbel_add_fixture(convctl_kinds VARIABLE QUORBEL_CONVCTL_KINDS FOLDER ${QUORBEL_CONVCTL_KINDS}
   COMMAND sh ${_cc}/tests/make-kinds-fixtures.sh ${QUORBEL_CONVCTL_KINDS})
 
+# The formats people bring, one short file of each.
+set(QUORBEL_CONVCTL_FORMATS ${CMAKE_BINARY_DIR}/fixtures/convctl-formats)
+quorbel_add_fixture(convctl_formats VARIABLE QUORBEL_CONVCTL_FORMATS FOLDER ${QUORBEL_CONVCTL_FORMATS}
+  COMMAND sh ${_cc}/tests/make-formats-fixtures.sh ${QUORBEL_CONVCTL_FORMATS})
+
 # What a player sees of the streams the tests make.
 add_library(quorbel_convctl_player_view STATIC ${_cc}/tests/player_view.cpp)
 target_link_libraries(quorbel_convctl_player_view PUBLIC quorbel_ffmpeg)

@@ -31,4 +31,7 @@ inline std::string Own(const std::string& name) {
 // One of the kinds of files people have (make-kinds-fixtures.sh).
 inline std::string Kind(const std::string& name) { return FixtureIn("QUORBEL_CONVCTL_KINDS", name); }
 
+// A file of one of the formats people bring (make-formats-fixtures.sh).
+inline std::string FormatSample(const std::string& name) { return FixtureIn("QUORBEL_CONVCTL_FORMATS", name); }
+
 }  // namespace convctl_test
