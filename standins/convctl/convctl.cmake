@@ -37,8 +37,8 @@ quorbel_add_gtest(standins_convctl_core_test NATIVE_ONLY
 quorbel_test_fixtures(standins_convctl_core_test mpeg_fixtures convctl_fixtures)
 quorbel_add_gtest(standins_convctl_media_test NATIVE_ONLY
   SOURCES ${_cc}/tests/media_convert_test.cpp
-  LIBS quorbel_convctl_core quorbel_discimage_test_support)
-quorbel_test_fixtures(standins_convctl_media_test convctl_fixtures convctl_kinds)
+  LIBS quorbel_convctl_core quorbel_convctl_player_view quorbel_discimage_test_support)
+quorbel_test_fixtures(standins_convctl_media_test convctl_fixtures convctl_kinds convctl_formats)
 
 # The road runs in both trees, each with the FFmpeg it links: the Windows
 # build's is what a user installs.

@@ -149,8 +149,9 @@ Seen Watch(const std::string& path) {
   av_frame_free(&frame);
   av_packet_free(&packet);
   avformat_close_input(&fc);
-  for (double t : flashTimes) seen.flashes.push_back(t - firstPicture);
-  for (double t : beepTimes) seen.beeps.push_back(t - firstPicture);
+  const double origin = std::isnan(firstPicture) ? soundStart : firstPicture;
+  for (double t : flashTimes) seen.flashes.push_back(t - origin);
+  for (double t : beepTimes) seen.beeps.push_back(t - origin);
   return seen;
 }
 

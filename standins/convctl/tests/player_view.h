@@ -12,13 +12,15 @@ extern "C" {
 
 namespace convctl_test {
 
-// What a player sees in a program stream (or a VOB).
+// What a player sees in a program stream, a VOB or an elementary stream.
 struct Seen {
   std::string videoCodec, audioCodec;
   int width = 0, height = 0;
   AVRational sar{0, 1};
-  std::vector<double> flashes;  // picture times where a flash starts, seconds from the first picture
-  std::vector<double> beeps;    // the same for beeps
+  // Where flashes and beeps start: seconds from the first picture (in a
+  // file without pictures, from the first sound).
+  std::vector<double> flashes;
+  std::vector<double> beeps;
   int pictures = 0;
   double soundSeconds = 0;
   int interlaced = 0;           // pictures coded as two fields
@@ -29,7 +31,7 @@ struct Seen {
   double boxX = -1, boxY = -1;  // the light box's centre, 0-1 across the content
 };
 
-// Decodes the program stream at path (nothing seen when it cannot be opened).
+// Decodes the file at path (nothing seen when it cannot be opened).
 Seen Watch(const std::string& path);
 
 // The time in times nearest to t (1e9 when there is none).
