@@ -1,6 +1,6 @@
 # The conversion control's stand-in: what it does with a source file
-# (platform-neutral, quorbel_convctl_core, tested natively; its road under
-# Wine too), the in-process COM server
+# (platform-neutral, quorbel_convctl_core, tested natively; its road and the
+# formats it reads under Wine too), the in-process COM server
 # "MPEGCreator.dll" (Windows) and its fuzz target. Included at the end of
 # standins/CMakeLists.txt.
 set(_cc ${_si}/convctl)
@@ -40,8 +40,8 @@ quorbel_add_gtest(standins_convctl_media_test NATIVE_ONLY
   LIBS quorbel_convctl_core quorbel_convctl_player_view quorbel_discimage_test_support)
 quorbel_test_fixtures(standins_convctl_media_test convctl_fixtures convctl_kinds convctl_formats)
 
-# The road runs in both trees, each with the FFmpeg it links: the Windows
-# build's is what a user installs.
+# The road and the formats run in both trees, each with the FFmpeg it links:
+# the Windows build's is what a user installs.
 if(TARGET quorbel_dvdauthor_core)
   set(_road ${_cc}/tests/conversion_road_test.cpp)
   if(NOT QUORBEL_WINDOWS)
@@ -53,6 +53,9 @@ if(TARGET quorbel_dvdauthor_core)
     quorbel_discimage_test_support)
   quorbel_test_fixtures(standins_convctl_road_test convctl_kinds)
 endif()
+quorbel_add_gtest(standins_convctl_formats_test SOURCES ${_cc}/tests/conversion_formats_test.cpp
+  LIBS quorbel_convctl_core quorbel_mux quorbel_convctl_player_view quorbel_discimage_test_support)
+quorbel_test_fixtures(standins_convctl_formats_test convctl_formats)
 
 if(COMMAND quorbel_add_fuzzer)
   quorbel_add_fuzzer(standins_convctl_fuzz SOURCES ${_cc}/fuzz/ps_demux_fuzz.cpp
