@@ -441,6 +441,8 @@ private:
   SoundGraph sound_;
   SoundInput soundInput_;
   double soundEnd_ = 0;     // where the sound pushed so far ends, seconds of the clip
+  double soundStamp_ = NAN; // the last sound frame's own time, seconds of the file
+  double soundNext_ = NAN;  // where the last sound frame ends, seconds of the file
   AVAudioFifo* fifo_ = nullptr;
   int64_t samplesTaken_ = 0;  // output samples into the fifo
   int64_t samplesLimit_ = 0;  // no more than these (the pictures' length)
@@ -764,10 +766,16 @@ int Converter::EndVideoSequence() {
 
 int Converter::OnSound(AVFrame* frame) {
   if (audioDone_) return kClipOk;
-  double time = FrameTime(frame, input_.context->streams[aIndex_]);
-  if (std::isnan(time)) time = r_.start + soundEnd_;  // no time: right after the last
+  // A frame stamped as the one before it has no time of its own (FFmpeg's
+  // RealMedia writer stamps all of a stream's sound 0): it follows on, as
+  // one without a time does.
+  const double stamp = FrameTime(frame, input_.context->streams[aIndex_]);
+  double time = stamp == soundStamp_ ? NAN : stamp;
+  soundStamp_ = stamp;
+  if (std::isnan(time)) time = std::isnan(soundNext_) ? r_.start + soundEnd_ : soundNext_;
   double inClip = time - r_.start;
   double length = static_cast<double>(frame->nb_samples) / frame->sample_rate;
+  soundNext_ = time + length;
   reached_ = std::max(reached_, inClip + length);
   if (inClip + length <= 0) return kClipOk;  // wholly before the clip
   if (inClip >= ClipLength()) {

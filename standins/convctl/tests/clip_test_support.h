@@ -1,6 +1,6 @@
 // What the conversion control's tests share: a clip observer that records
-// the progress it is told and can cancel, and the path of a fixture the
-// control's own fixture script made.
+// the progress it is told and can cancel, and the paths of the fixtures
+// its fixture scripts made.
 #pragma once
 
 #include <string>
@@ -27,5 +27,11 @@ private:
 inline std::string Own(const std::string& name) {
   return FixtureIn("QUORBEL_CONVCTL_FIXTURES", name);
 }
+
+// One of the kinds of files people have (make-kinds-fixtures.sh).
+inline std::string Kind(const std::string& name) { return FixtureIn("QUORBEL_CONVCTL_KINDS", name); }
+
+// A file of one of the formats people bring (make-formats-fixtures.sh).
+inline std::string FormatSample(const std::string& name) { return FixtureIn("QUORBEL_CONVCTL_FORMATS", name); }
 
 }  // namespace convctl_test

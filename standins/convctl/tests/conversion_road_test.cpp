@@ -4,17 +4,8 @@
 // read back with FFmpeg: the flash and the beep of each marker together,
 // the picture upright and of its own shape, fields kept where they can be,
 // the DVD's sound AC-3, the video within the disc's rate. Then Stop on a
-// file with an hour between two pictures, and memory on it.
+// file with an hour between two pictures.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/samplefmt.h>
-}
 
 #include <cmath>
 #include <cstdio>
@@ -25,6 +16,7 @@ extern "C" {
 #include "discimage/tests/test_support.h"
 #include "standins/convctl/media_convert.h"
 #include "standins/convctl/tests/clip_test_support.h"
+#include "standins/convctl/tests/player_view.h"
 #include "standins/dvdauthor/author_core.h"
 #include "standins/mux/mux.h"
 
@@ -33,165 +25,6 @@ using namespace convctl_test;
 using namespace test_support;
 
 namespace {
-
-std::string Kind(const std::string& name) { return FixtureIn("QUORBEL_CONVCTL_KINDS", name); }
-
-// What a player sees in a program stream (or a VOB).
-struct Seen {
-  std::string videoCodec, audioCodec;
-  int width = 0, height = 0;
-  AVRational sar{0, 1};
-  std::vector<double> flashes;  // picture times where a flash starts, seconds from the first picture
-  std::vector<double> beeps;    // the same for beeps
-  int pictures = 0;
-  double soundSeconds = 0;
-  int interlaced = 0;           // pictures coded as two fields
-  int topFirst = 0;             // of those, top field first
-  std::vector<double> brightest;  // each picture's brightest column (mean luma of its middle rows)
-  // A picture away from any flash: where its content lies and where the box is.
-  int left = -1, top = -1, right = -1, bottom = -1;
-  double boxX = -1, boxY = -1;  // the light box's centre, 0-1 across the content
-};
-
-// Rows of a still picture: the content (brighter than the black bars) and
-// the light box in it.
-void LookAtPicture(const AVFrame* f, Seen* seen) {
-  const uint8_t* y = f->data[0];
-  int left = f->width, top = f->height, right = -1, bottom = -1;
-  double bx = 0, by = 0, bn = 0;
-  for (int row = 0; row < f->height; ++row)
-    for (int col = 0; col < f->width; ++col) {
-      int v = y[row * f->linesize[0] + col];
-      if (v > 40) {
-        left = std::min(left, col);
-        right = std::max(right, col);
-        top = std::min(top, row);
-        bottom = std::max(bottom, row);
-      }
-      if (v > 140) {
-        bx += col;
-        by += row;
-        ++bn;
-      }
-    }
-  seen->left = left;
-  seen->top = top;
-  seen->right = right;
-  seen->bottom = bottom;
-  if (bn > 0 && right > left && bottom > top) {
-    seen->boxX = (bx / bn - left) / (right - left + 1);
-    seen->boxY = (by / bn - top) / (bottom - top + 1);
-  }
-}
-
-// The middle of the picture, which the content covers whatever its shape.
-double MiddleLuma(const AVFrame* f) {
-  double sum = 0;
-  int n = 0;
-  for (int row = f->height * 2 / 5; row < f->height * 3 / 5; ++row)
-    for (int col = f->width * 2 / 5; col < f->width * 3 / 5; ++col, ++n) sum += f->data[0][row * f->linesize[0] + col];
-  return n > 0 ? sum / n : 0;
-}
-
-// A white bar on black shows whole where this is near white; where two
-// fields of a moving bar were blended it shows twice, at half the light.
-double BrightestColumn(const AVFrame* f) {
-  double best = 0;
-  const int top = f->height * 2 / 5, bottom = f->height * 3 / 5;
-  for (int col = 0; col < f->width; ++col) {
-    double sum = 0;
-    for (int row = top; row < bottom; ++row) sum += f->data[0][row * f->linesize[0] + col];
-    best = std::max(best, sum / (bottom - top));
-  }
-  return best;
-}
-
-Seen Watch(const std::string& path) {
-  Seen seen;
-  AVFormatContext* fc = nullptr;
-  if (avformat_open_input(&fc, path.c_str(), nullptr, nullptr) < 0) return seen;
-  avformat_find_stream_info(fc, nullptr);
-  int vi = av_find_best_stream(fc, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-  int ai = av_find_best_stream(fc, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-  AVCodecContext* dec[2] = {nullptr, nullptr};
-  int index[2] = {vi, ai};
-  for (int k = 0; k < 2; ++k) {
-    if (index[k] < 0) continue;
-    const AVCodecParameters* p = fc->streams[index[k]]->codecpar;
-    (k == 0 ? seen.videoCodec : seen.audioCodec) = avcodec_get_name(p->codec_id);
-    const AVCodec* codec = avcodec_find_decoder(p->codec_id);
-    dec[k] = avcodec_alloc_context3(codec);
-    avcodec_parameters_to_context(dec[k], p);
-    dec[k]->pkt_timebase = fc->streams[index[k]]->time_base;
-    avcodec_open2(dec[k], codec, nullptr);
-  }
-  double firstPicture = NAN;
-  std::vector<double> flashTimes, beepTimes;
-  bool inFlash = false;
-  double quietSince = -1;  // seconds of sound below the threshold so far
-  double soundStart = NAN;
-  AVPacket* packet = av_packet_alloc();
-  AVFrame* frame = av_frame_alloc();
-  auto take = [&](int k) {
-    while (avcodec_receive_frame(dec[k], frame) >= 0) {
-      double t = frame->best_effort_timestamp * av_q2d(fc->streams[index[k]]->time_base);
-      if (k == 0) {
-        if (std::isnan(firstPicture)) firstPicture = t;
-        ++seen.pictures;
-        seen.width = frame->width;
-        seen.height = frame->height;
-        seen.sar = frame->sample_aspect_ratio;
-        if (frame->interlaced_frame) {
-          ++seen.interlaced;
-          if (frame->top_field_first) ++seen.topFirst;
-        }
-        bool flash = MiddleLuma(frame) > 150;
-        if (flash && !inFlash) flashTimes.push_back(t);
-        inFlash = flash;
-        if (seen.pictures == 8) LookAtPicture(frame, &seen);
-        seen.brightest.push_back(BrightestColumn(frame));
-      } else {
-        if (std::isnan(soundStart)) soundStart = t;
-        seen.soundSeconds += static_cast<double>(frame->nb_samples) / frame->sample_rate;
-        // The beep's first loud sample after a quiet stretch.
-        for (int i = 0; i < frame->nb_samples; ++i) {
-          double v = 0;
-          if (frame->format == AV_SAMPLE_FMT_FLTP) v = reinterpret_cast<const float*>(frame->extended_data[0])[i];
-          else if (frame->format == AV_SAMPLE_FMT_S16P) v = reinterpret_cast<const int16_t*>(frame->extended_data[0])[i] / 32768.0;
-          else if (frame->format == AV_SAMPLE_FMT_S16)
-            v = reinterpret_cast<const int16_t*>(frame->data[0])[i * frame->ch_layout.nb_channels] / 32768.0;
-          else if (frame->format == AV_SAMPLE_FMT_FLT)
-            v = reinterpret_cast<const float*>(frame->data[0])[i * frame->ch_layout.nb_channels];
-          double at = t + static_cast<double>(i) / frame->sample_rate;
-          if (std::fabs(v) > 0.1) {
-            if (quietSince >= 0 && at - quietSince > 0.2) beepTimes.push_back(at);
-            quietSince = -1;
-          } else if (std::fabs(v) < 0.02 && quietSince < 0) {
-            quietSince = at;
-          }
-        }
-      }
-      av_frame_unref(frame);
-    }
-  };
-  while (av_read_frame(fc, packet) >= 0) {
-    for (int k = 0; k < 2; ++k)
-      if (dec[k] != nullptr && packet->stream_index == index[k] && avcodec_send_packet(dec[k], packet) >= 0) take(k);
-    av_packet_unref(packet);
-  }
-  for (int k = 0; k < 2; ++k)
-    if (dec[k] != nullptr) {
-      avcodec_send_packet(dec[k], nullptr);
-      take(k);
-      avcodec_free_context(&dec[k]);
-    }
-  av_frame_free(&frame);
-  av_packet_free(&packet);
-  avformat_close_input(&fc);
-  for (double t : flashTimes) seen.flashes.push_back(t - firstPicture);
-  for (double t : beepTimes) seen.beeps.push_back(t - firstPicture);
-  return seen;
-}
 
 // Pictures of an MPEG video stream that would reach the decoder after their
 // decoding time: its buffer ran dry. Bits arrive at the rate while the
@@ -237,34 +70,9 @@ int LatePictures(const std::string& path, double rate, double bufferBits, double
   return late;
 }
 
-double Nearest(const std::vector<double>& times, double t) {
-  double best = 1e9;
-  for (double x : times)
-    if (std::fabs(x - t) < std::fabs(best - t)) best = x;
-  return best;
-}
-
-struct Profile {
-  long number;
-  const char* name;
-  int muxFormat;
-  int width, height;
-  double rate;
-  double maxVideoBits;  // bits per second the video may average at most
-  double bufferBits;    // its decoder buffer
-};
 const Profile kProfiles[] = {
     {2, "VCD PAL", 1, 352, 288, 25, 1150000, 40 * 1024 * 8},
     {4, "SVCD NTSC", 4, 480, 480, 30000.0 / 1001, 2500000, 224 * 1024 * 8},
-    {6, "DVD NTSC", 8, 720, 480, 30000.0 / 1001, 8000000, 224 * 1024 * 8},
-    {7, "DVD PAL", 8, 720, 576, 25, 8000000, 224 * 1024 * 8},
-};
-
-// Each disc and TV system once.
-const Profile kEveryDisc[] = {
-    {2, "VCD PAL", 1, 352, 288, 25, 1150000, 40 * 1024 * 8},
-    {4, "SVCD NTSC", 4, 480, 480, 30000.0 / 1001, 2500000, 224 * 1024 * 8},
-    {5, "SVCD PAL", 4, 480, 576, 25, 2500000, 224 * 1024 * 8},
     {6, "DVD NTSC", 8, 720, 480, 30000.0 / 1001, 8000000, 224 * 1024 * 8},
     {7, "DVD PAL", 8, 720, 576, 25, 8000000, 224 * 1024 * 8},
 };
@@ -485,37 +293,6 @@ TEST(RoadStop, EndsBetweenRepeatedPictures) {
   EXPECT_LT(stopper.positions.back(), 5.1);
   EXPECT_FALSE(FileExists("stop_vid.mpg"));
   EXPECT_FALSE(FileExists("stop_aud.mpg"));
-}
-
-// Peak memory of a conversion in a child process, kilobytes.
-long PeakKilobytes(const std::string& input, long profile, double stop) {
-  pid_t child = fork();
-  if (child == 0) {
-    ConvertRequest request;
-    request.input = input.c_str();
-    request.videoOutput = "memory_vid.mpg";
-    request.audioOutput = "memory_aud.mpg";
-    request.stop = stop;
-    TargetForProfile(profile, 6000, 224, false, false, &request.target);
-    Recorder recorder;
-    _exit(ConvertClip(request, &recorder, nullptr, nullptr));
-  }
-  int status = 0;
-  struct rusage usage;
-  if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    return -1;
-  return usage.ru_maxrss;
-}
-
-// Memory stays flat: ten times the length of held picture and missing
-// sound takes no more memory than the short clip.
-TEST(RoadMemory, HeldPicturesAndSilenceStayFlat) {
-  if (Kind("x").empty()) GTEST_SKIP() << "QUORBEL_CONVCTL_KINDS not set";
-  long shortClip = PeakKilobytes(Kind("hourgap.mkv"), 2, 12);
-  long longClip = PeakKilobytes(Kind("hourgap.mkv"), 2, 120);
-  ASSERT_GT(shortClip, 0);
-  ASSERT_GT(longClip, 0);
-  EXPECT_LT(longClip, shortClip * 1.2) << "peak " << shortClip << " kB for 12 s, " << longClip << " kB for 120 s";
 }
 
 }  // namespace

@@ -43,22 +43,9 @@ if [ $# -lt 1 ]; then
 fi
 out=$1
 . "$(dirname "$0")/../../../scripts/lib/media.sh"
+. "$(dirname "$0")/markers.sh"
 need ffmpeg python3
 fixture_folder "$out" kinds.version 4 '*.mp4' '*.mkv' '*.ts' '*.mp3' '*.tmp' '*.part'
-
-# marked_video <size> <rate> [first second]: the marked picture (flashes
-# at odd seconds of the source's own clock, which starts at <first>).
-marked_video() {
-  size=$1 rate=$2 t0=${3:-0}
-  w=${size%x*} h=${size#*x}
-  flash=$(awk -v r="$rate" 'BEGIN { printf "%.4f", (r > 40 ? 2 : 1) / r - 0.0005 }')
-  echo "color=c=0x3C3C3C:s=$size:r=$rate,drawbox=x=$((w / 16)):y=$((h / 16)):w=$((w / 4)):h=$((h / 4)):c=0xC8C8C8:t=fill,drawbox=c=white:t=fill:enable='gte(t+$t0\,1)*lt(mod(t+$t0-1\,2)\,$flash)'"
-}
-# marked_sound <rate> [first second] [layout]: silence with the beeps.
-marked_sound() {
-  rate=$1 t0=${2:-0} layout=${3:-stereo}
-  echo "aevalsrc=exprs='gte(t+$t0\,1)*lt(mod(t+$t0-1\,2)\,0.03)*0.8*sin(2*PI*1000*t)':s=$rate:c=$layout"
-}
 
 # Portrait pictures stored turned or mirrored, as a phone stores them, with
 # the display matrix in the video track's header that puts them upright

@@ -20,6 +20,7 @@ extern "C" {
 #include "standins/convctl/media_convert.h"
 #include "standins/convctl/media_graphs.h"
 #include "standins/convctl/tests/clip_test_support.h"
+#include "standins/convctl/tests/player_view.h"
 
 using namespace convctl;
 using namespace convctl_test;
@@ -66,7 +67,7 @@ StreamFacts ReadStream(const std::string& path) {
 
 // A fixture of the control's own, or "kinds/" one of the road's.
 std::string Fixture(const std::string& name) {
-  if (name.rfind("kinds/", 0) == 0) return FixtureIn("QUORBEL_CONVCTL_KINDS", name.substr(6));
+  if (name.rfind("kinds/", 0) == 0) return Kind(name.substr(6));
   return Own(name);
 }
 
@@ -319,6 +320,23 @@ TEST(SoundPath, KeptInputOwnsItsChannelMap) {
   kept = kept;
   ASSERT_EQ(AV_CHANNEL_ORDER_CUSTOM, kept.layout.order);
   EXPECT_EQ(AV_CHAN_FRONT_LEFT, kept.layout.u.map[1].id);
+}
+
+// Sound whose frames all carry the same time (FFmpeg's RealMedia writer
+// stamps every sound packet 0) plays one frame after another: its beep at
+// 1 s stays there, in the whole file and in a clip from 0.5 s.
+TEST(SoundPath, FramesStampedAlikeFollowOn) {
+  const std::string input = FormatSample("real.rm");
+  if (input.empty()) GTEST_SKIP() << "QUORBEL_CONVCTL_FORMATS not set";
+  for (double start : {0.0, 0.5}) {
+    SCOPED_TRACE(start);
+    Conversion job(input, 2, start, 0, "media_stamps");
+    Recorder recorder;
+    ASSERT_EQ(kClipOk, job.Run(&recorder)) << job.reason;
+    Seen heard = Watch(job.audio);
+    EXPECT_NEAR(3.0 - start, heard.soundSeconds, 0.05);
+    EXPECT_NEAR(1.0 - start, Nearest(heard.beeps, 1.0 - start), 0.04) << "the beep";
+  }
 }
 
 // A program stream is copied only when all of it fits the profile's disc;
