@@ -14,12 +14,13 @@ if(QUORBEL_WINDOWS)
   add_library(quorbel_lzo INTERFACE)
   target_include_directories(quorbel_lzo SYSTEM INTERFACE ${QUORBEL_DEPS_PREFIX}/include)
   target_link_libraries(quorbel_lzo INTERFACE ${QUORBEL_DEPS_PREFIX}/lib/liblzo2.a)
-  # FFmpeg serves the conversion control's stand-in alone. A tree whose tests
-  # run needs it; the i686 tree builds the suite's deliverables without it.
+  # FFmpeg (with dav1d, which libavcodec calls) serves the conversion
+  # control's stand-in alone. A tree whose tests run needs it; the i686 tree
+  # builds the suite's deliverables without it.
   add_library(quorbel_ffmpeg INTERFACE)
   target_include_directories(quorbel_ffmpeg SYSTEM INTERFACE ${QUORBEL_DEPS_PREFIX}/include)
   set(QUORBEL_HAS_FFMPEG ON)
-  foreach(lib avfilter avformat avcodec swscale swresample avutil)
+  foreach(lib avfilter avformat avcodec dav1d swscale swresample avutil)
     if(NOT EXISTS ${QUORBEL_DEPS_PREFIX}/lib/lib${lib}.a)
       if(QUORBEL_RUNS_TESTS)
         message(FATAL_ERROR "${QUORBEL_DEPS_PREFIX} has no lib${lib}.a: run scripts/build-mingw-deps.sh ${QUORBEL_TRIPLET} ffmpeg")
