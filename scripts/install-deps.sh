@@ -7,7 +7,7 @@ pkgs="cmake ninja-build make g++ clang python3 python3-pil
   wine wine64 xvfb xauth x11-apps imagemagick fonts-wine fonts-liberation
   ffmpeg bchunk libcdio-utils genisoimage cdrdao lsdvd fp-utils libchm-bin libdvdnav-dev
   libxml2-dev liblzo2-dev libgtest-dev libgmock-dev googletest
-  dpkg-dev xz-utils autoconf automake libtool pkg-config nasm
+  dpkg-dev xz-utils autoconf automake libtool pkg-config nasm meson
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev libavfilter-dev"
 missing=""
 for p in $pkgs; do
