@@ -21,7 +21,7 @@ quorbel_add_fixture(convctl_kinds VARIABLE QUORBEL_CONVCTL_KINDS FOLDER ${QUORBE
   COMMAND sh ${_cc}/tests/make-kinds-fixtures.sh ${QUORBEL_CONVCTL_KINDS})
 
 quorbel_add_gtest(standins_convctl_core_test NATIVE_ONLY
-  SOURCES ${_cc}/tests/ps_demux_test.cpp
+  SOURCES ${_cc}/tests/ps_demux_test.cpp ${_cc}/tests/bounded_queue_test.cpp
   LIBS quorbel_convctl_core quorbel_discimage_test_support)
 quorbel_test_fixtures(standins_convctl_core_test mpeg_fixtures convctl_fixtures)
 quorbel_add_gtest(standins_convctl_media_test NATIVE_ONLY
