@@ -114,8 +114,8 @@ int main(int argc, char** argv) {
   };
   printf("medians: road %.2f s wall, %.2f s processor; ffmpeg -target pal-dvd %.2f s wall, %.2f s processor\n",
          Median(roadWall), Median(roadCpu), Median(ffWall), Median(ffCpu));
-  printf("road / ffmpeg: wall %.2f (rounds %s), processor %.2f (rounds %s)\n", Median(wallRatio),
-         spread(wallRatio).c_str(), Median(cpuRatio), spread(cpuRatio).c_str());
+  printf("road / ffmpeg: wall %.2f (rounds %s), processor %.2f (rounds %s); target: wall at most 0.8 on 4 cores\n",
+         Median(wallRatio), spread(wallRatio).c_str(), Median(cpuRatio), spread(cpuRatio).c_str());
   std::error_code ignored;
   std::filesystem::remove_all(road, ignored);
   std::filesystem::remove(theirs, ignored);
