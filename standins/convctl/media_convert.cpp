@@ -23,6 +23,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/audio_fifo.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/cpu.h>
 #include <libavutil/display.h>
 #include <libavutil/opt.h>
 }
@@ -344,7 +345,11 @@ private:
   bool kept_ = false;
 };
 
-int Threads() { return static_cast<int>(std::min(8u, std::max(1u, std::thread::hardware_concurrency()))); }
+// The video encoder's slices: half the cores the process may use. It is one
+// of three stages that overlap; more slices only take turns from the
+// decoder on a busy machine, each picture waiting for its slowest slice
+// (measured slower with one slice a core).
+int EncoderThreads() { return std::max(1, std::min(8, av_cpu_count() / 2)); }
 
 // The MPEG-1 default intra matrix, in raster order.
 const uint16_t kMpeg1Intra[64] = {8,  16, 19, 22, 26, 27, 29, 34, 16, 16, 22, 24, 27, 29, 34, 37,
@@ -582,7 +587,7 @@ bool VideoEncoder::Open(bool interlaced, bool topFieldFirst) {
   av_reduce(&v->sample_aspect_ratio.num, &v->sample_aspect_ratio.den,
             static_cast<int64_t>(std::lround(display * t_.height * 1000)), static_cast<int64_t>(t_.width) * 1000,
             255);
-  v->thread_count = Threads();
+  v->thread_count = EncoderThreads();
   v->thread_type = FF_THREAD_SLICE;
   if (interlaced) {
     v->flags |= AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME;
