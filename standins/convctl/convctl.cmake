@@ -32,7 +32,7 @@ target_link_libraries(quorbel_convctl_player_view PUBLIC quorbel_ffmpeg)
 target_include_directories(quorbel_convctl_player_view PUBLIC ${PROJECT_SOURCE_DIR})
 
 quorbel_add_gtest(standins_convctl_core_test NATIVE_ONLY
-  SOURCES ${_cc}/tests/ps_demux_test.cpp
+  SOURCES ${_cc}/tests/ps_demux_test.cpp ${_cc}/tests/bounded_queue_test.cpp
   LIBS quorbel_convctl_core quorbel_discimage_test_support)
 quorbel_test_fixtures(standins_convctl_core_test mpeg_fixtures convctl_fixtures)
 quorbel_add_gtest(standins_convctl_media_test NATIVE_ONLY
@@ -70,20 +70,4 @@ if(QUORBEL_WINDOWS)
     ${_cc}/convctl_control.cpp)
   target_link_libraries(standin_convctl PRIVATE quorbel_convctl_core ole32 oleaut32 uuid user32)
   add_dependencies(quorbel_standins standin_convctl)
-endif()
-
-# The conversion benchmark: the converter against ffmpeg's command line
-# (-target pal-dvd) on a 60 s 1280x720 H.264/AAC clip. It only reports; it
-# runs alone so that other tests do not skew the numbers.
-if(NOT QUORBEL_WINDOWS)
-  add_executable(convctl_convert_bench ${_cc}/bench/convert_bench.cpp)
-  target_link_libraries(convctl_convert_bench PRIVATE quorbel_convctl_core)
-  if(QUORBEL_RUNS_TESTS)
-    set(_bench ${CMAKE_BINARY_DIR}/fixtures/convctl-bench)
-    add_test(NAME convctl_bench_fixture COMMAND sh ${_cc}/bench/make-bench-clip.sh ${_bench})
-    set_tests_properties(convctl_bench_fixture PROPERTIES FIXTURES_SETUP convctl_bench TIMEOUT 300 LABELS bench)
-    add_test(NAME convctl_convert_bench COMMAND convctl_convert_bench ${_bench}/bench-720p.mp4 ${_bench} 1)
-    set_tests_properties(convctl_convert_bench PROPERTIES FIXTURES_REQUIRED convctl_bench RUN_SERIAL TRUE
-      TIMEOUT 600 LABELS bench)
-  endif()
 endif()

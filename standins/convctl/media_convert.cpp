@@ -9,8 +9,13 @@
 // picture and every sound frame is laid at its own time: pictures are
 // repeated or dropped to the profile's frame rate and the last one is held
 // to the clip's end; gaps in the sound become silence, overlaps are cut.
-// Long gaps are filled piece by piece, so memory stays flat, and the
-// caller's Continue is asked between any two output frames.
+// Long gaps are filled piece by piece, so memory stays flat.
+//
+// Threads: the caller's thread reads, decodes and converts the sound; the
+// pictures' filter graphs and their encoder each run on a thread of their
+// own (see "The pictures' threads"). The caller's observer is called on
+// the caller's thread only: Continue between any two packets and after
+// each picture's progress, so that a stop is seen at once.
 #include "standins/convctl/media_convert.h"
 
 extern "C" {
@@ -18,20 +23,26 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/audio_fifo.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/cpu.h>
 #include <libavutil/display.h>
 #include <libavutil/opt.h>
 }
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "standins/common/utf8_files.h"
+#include "standins/convctl/bounded_queue.h"
 #include "standins/convctl/media_graphs.h"
 #include "standins/convctl/media_owners.h"
 #include "standins/convctl/media_timeline.h"
@@ -334,7 +345,11 @@ private:
   bool kept_ = false;
 };
 
-int Threads() { return static_cast<int>(std::min(8u, std::max(1u, std::thread::hardware_concurrency()))); }
+// The video encoder's slices: half the cores the process may use. It is one
+// of three stages that overlap; more slices only take turns from the
+// decoder on a busy machine, each picture waiting for its slowest slice
+// (measured slower with one slice a core).
+int EncoderThreads() { return std::max(1, std::min(8, av_cpu_count() / 2)); }
 
 // The MPEG-1 default intra matrix, in raster order.
 const uint16_t kMpeg1Intra[64] = {8,  16, 19, 22, 26, 27, 29, 34, 16, 16, 22, 24, 27, 29, 34, 37,
@@ -360,111 +375,192 @@ private:
   double fullness_ = 0, size_ = 0, perPicture_ = 0;  // bits
 };
 
-class Converter {
+// The first reason a part of the conversion gives for failing.
+class FirstReason {
 public:
-  Converter(const ConvertRequest& r, ClipObserver* observer, std::string* reason)
-      : r_(r), t_(r.target), observer_(observer), reason_(reason), video_(r.videoOutput), audio_(r.audioOutput) {}
-  ~Converter() {
-    if (fifo_ != nullptr) av_audio_fifo_free(fifo_);
-    ReleaseHeld();
-  }
-
-  int Run(ConvertReport* report);
-
-private:
   int Fail(int result, const std::string& why) {
-    if (reason_->empty()) *reason_ = why;
+    if (why_.empty()) why_ = why;
     return result;
   }
-  bool OpenDecoder(int index, Codec* codec);
-  bool OpenVideoEncoder(bool interlaced, bool topFieldFirst);
-  bool OpenAudioEncoder();
-  void Seek();
-  int PassOver(AVPacket* packet, bool* passed);
-  void ReleaseHeld();
-  void ReadOrientation();
-  // Feeds one packet (or the flush, packet nullptr) through a decoder.
-  int Decode(Codec* codec, const AVPacket* packet, bool isVideo);
-  double FrameTime(const AVFrame* frame, const AVStream* stream) const;
-  double ClipLength() const { return clipEnd_ - r_.start; }
-  // Pictures.
-  int OnPicture(AVFrame* frame);
-  int PushPicture(AVFrame* frame, double time);
-  int StartPictures(const PictureInput& input, double boundary);
-  int DrainPictures();
-  int EncodePicture(AVFrame* picture);
-  int EndPictures();
-  int EndVideoSequence();
-  // Sound.
-  int OnSound(AVFrame* frame);
-  int PushSound(AVFrame* frame, int64_t pts);
-  int FillSilence(double until);
-  int DrainSound();
-  int TakeSound(AVFrame* frame);
-  int EncodeSound(bool flush);
-  int EndSound();
-  int Drain(AVCodecContext* encoder, OutputFile* file, int64_t* bytes);
+  const std::string& Why() const { return why_; }
 
-  const ConvertRequest& r_;
-  const TargetFormat& t_;
-  ClipObserver* observer_;
-  std::string* reason_;
-  OutputFile video_, audio_;
-  FormatInput input_;
-  int vIndex_ = -1, aIndex_ = -1;
-  Codec vDec_, aDec_, vEnc_, aEnc_;
-  double zero_ = 0;     // the file's start, seconds of its clock
-  double clipEnd_ = 0;  // seconds from the file's start
-  double fps_ = 25;
-  double reached_ = 0;  // the furthest any stream got, seconds from the clip's start
-  std::unique_ptr<ClockMender> mender_;
-  // Passing over what comes before the clip in a file whose clock jumps.
-  static constexpr size_t kMostHeld = 256u << 20;
-  bool skipping_ = false;
-  std::vector<AVPacket*> held_;  // the video's packets since its last key picture
-  size_t heldBytes_ = 0;
-  // Pictures.
-  int rotation_ = 0;
-  bool mirrored_ = false;
-  PictureGraph pictures_;
-  PictureInput pictureInput_;
-  bool fieldsSeen_ = false;       // the source has shown an interlaced picture
-  bool topFieldFirst_ = true;     // the first one's field order
-  bool encoderFields_ = false;    // the open video encoder codes fields
-  DecoderBuffer buffer_;          // the decoder's buffer as the video so far leaves it
-  Frame before_;            // the latest picture before the clip, not yet shown
-  bool haveBefore_ = false;
-  double beforeTime_ = 0;
-  int64_t nextSlot_ = 0;    // next output picture number
-  bool videoDone_ = false;
-  // Sound.
-  SoundGraph sound_;
-  SoundInput soundInput_;
-  double soundEnd_ = 0;     // where the sound pushed so far ends, seconds of the clip
-  double soundStamp_ = NAN; // the last sound frame's own time, seconds of the file
-  double soundNext_ = NAN;  // where the last sound frame ends, seconds of the file
-  AVAudioFifo* fifo_ = nullptr;
-  int64_t samplesTaken_ = 0;  // output samples into the fifo
-  int64_t samplesLimit_ = 0;  // no more than these (the pictures' length)
-  int64_t samplesOut_ = 0;    // samples encoded
-  bool audioDone_ = false;
-  int audioFrames_ = 0;
+private:
+  std::string why_;
 };
 
-bool Converter::OpenDecoder(int index, Codec* codec) {
-  const AVStream* s = input_.context->streams[index];
-  const AVCodec* decoder = avcodec_find_decoder(s->codecpar->codec_id);
-  codec->context = decoder != nullptr ? avcodec_alloc_context3(decoder) : nullptr;
-  if (codec->context == nullptr || avcodec_parameters_to_context(codec->context, s->codecpar) < 0) return false;
-  codec->context->thread_count = 0;  // as many as the machine has
-  codec->context->pkt_timebase = s->time_base;
-  return avcodec_open2(codec->context, decoder, nullptr) >= 0;
+// Writes the packets the encoder has ready (a video's sizes also leave its
+// decoder buffer): kClipOk, or a failure given to failure.
+int WritePackets(AVCodecContext* encoder, OutputFile* file, DecoderBuffer* buffer, FirstReason* failure) {
+  Packet packet;
+  while (true) {
+    int error = avcodec_receive_packet(encoder, packet.packet);
+    if (error == AVERROR(EAGAIN) || error == AVERROR_EOF) return kClipOk;
+    if (error < 0) return failure->Fail(kClipCannotWrite, "The encoder failed (" + ErrorText(error) + ")");
+    if (buffer != nullptr) buffer->Take(packet.packet->size);
+    bool ok = file->Write(packet.packet);
+    av_packet_unref(packet.packet);
+    if (!ok) return failure->Fail(kClipCannotWrite, "The stream cannot be written");
+  }
 }
 
-bool Converter::OpenVideoEncoder(bool interlaced, bool topFieldFirst) {
+// ---- The pictures' threads -----------------------------------------------------
+//
+// Decoding (on the caller's thread), the picture path and the MPEG video
+// encoder overlap, each on a thread of its own, with a short queue between
+// them, so that memory stays flat however far one stage could run ahead.
+
+// A decoded picture for the picture path, its pts in the source's time
+// base from the clip's start.
+struct PictureJob {
+  Frame picture;
+  double time = 0;  // seconds from the clip's start
+  PictureInput input;
+};
+
+// The picture path's output for the encoder: the next picture, or the end
+// of the sequence so far.
+struct EncoderJob {
+  Frame picture;
+  bool endSequence = false;
+  bool fields = false;  // the path that made it keeps the source's fields
+  bool topFieldFirst = true;
+};
+
+// The pictures through filter graphs into the profile's size, shape and
+// rate: a graph for the pictures' layout, made anew when it changes; the
+// one before shows its last picture up to the new one's time.
+class PicturePath : public FirstReason {
+public:
+  PicturePath(const TargetFormat& t, double clipLength, double timeBase)
+      : t_(t), fps_(static_cast<double>(t.rateNum) / t.rateDen), clipLength_(clipLength), timeBase_(timeBase) {}
+  // Until the pictures end (the last lasts to the clip's end): kClipOk,
+  // kClipCancelled when a queue was stopped, or a failure.
+  int Run(BoundedQueue<PictureJob>* pictures, BoundedQueue<EncoderJob>* encoder);
+
+private:
+  int Take(PictureJob* job);
+  int Start(const PictureInput& input, double boundary);
+  int Drain();
+  int Send(EncoderJob&& job) { return encoder_->Push(std::move(job)) ? kClipOk : kClipCancelled; }
+
+  const TargetFormat& t_;
+  const double fps_, clipLength_, timeBase_;
+  BoundedQueue<EncoderJob>* encoder_ = nullptr;
+  PictureGraph graph_;
+  PictureInput input_;
+  int64_t made_ = 0;             // pictures sent to the encoder
+  bool sequenceOpen_ = false;    // the encoder has a sequence going,
+  bool sequenceFields_ = false;  // one that codes fields
+};
+
+int PicturePath::Run(BoundedQueue<PictureJob>* pictures, BoundedQueue<EncoderJob>* encoder) {
+  encoder_ = encoder;
+  PictureJob job;
+  while (pictures->Pop(&job)) {
+    int result = Take(&job);
+    if (result != kClipOk) return result;
+  }
+  if (pictures->Stopped()) return kClipCancelled;
+  if (graph_.Built()) {
+    if (!graph_.Close(std::llround(clipLength_ / timeBase_))) return Fail(kClipCannotRead, "The pictures cannot be converted");
+    int result = Drain();
+    if (result != kClipOk) return result;
+  }
+  encoder->Close();
+  return kClipOk;
+}
+
+int PicturePath::Take(PictureJob* job) {
+  if (!graph_.Built() || !(job->input == input_)) {
+    int result = Start(job->input, job->time);
+    if (result != kClipOk) return result;
+  }
+  if (!graph_.Push(job->picture.frame)) return Fail(kClipCannotRead, "A picture of the video cannot be converted");
+  return Drain();
+}
+
+int PicturePath::Start(const PictureInput& input, double boundary) {
+  if (graph_.Built()) {
+    if (!graph_.Close(std::llround(boundary / timeBase_))) return Fail(kClipCannotRead, "The pictures cannot be converted");
+    int result = Drain();
+    if (result != kClipOk) return result;
+  }
+  std::string error;
+  if (!graph_.Build(input, t_, made_ / fps_, &error))
+    return Fail(kClipCannotRead, "The pictures cannot be converted: " + error);
+  input_ = input;
+  // Fields from here on that the encoder, started progressive, cannot
+  // flag: it ends its sequence and the next begins one that codes fields.
+  if (sequenceOpen_ && graph_.KeepsFields() && !sequenceFields_) {
+    sequenceOpen_ = false;
+    EncoderJob end;
+    end.endSequence = true;
+    return Send(std::move(end));
+  }
+  return kClipOk;
+}
+
+int PicturePath::Drain() {
+  while (true) {
+    EncoderJob job;
+    int got = graph_.Pull(job.picture.frame);
+    if (got == kGraphNeedsInput || got == kGraphEnded) return kClipOk;
+    if (got < 0) return Fail(kClipCannotRead, "The pictures cannot be converted");
+    job.fields = graph_.KeepsFields();
+    job.topFieldFirst = graph_.TopFieldFirst();
+    if (!sequenceOpen_) {  // the encoder opens for this picture
+      sequenceOpen_ = true;
+      sequenceFields_ = job.fields;
+    }
+    ++made_;
+    int result = Send(std::move(job));
+    if (result != kClipOk) return result;
+  }
+}
+
+// The MPEG video encoder and the stream it writes: each picture takes the
+// next slot of the profile's frame rate.
+class VideoEncoder : public FirstReason {
+public:
+  // encoded hears the count of pictures encoded after each one.
+  VideoEncoder(const TargetFormat& t, OutputFile* file, std::function<void(int64_t)> encoded)
+      : t_(t), fps_(static_cast<double>(t.rateNum) / t.rateDen), file_(file), encoded_(std::move(encoded)) {}
+  // Until the picture path ends, then the encoder's last pictures: kClipOk,
+  // kClipCancelled when the queue was stopped, or a failure.
+  int Run(BoundedQueue<EncoderJob>* jobs);
+  int64_t Pictures() const { return nextSlot_; }
+
+private:
+  bool Open(bool interlaced, bool topFieldFirst);
+  int Encode(AVFrame* picture, bool fields, bool topFieldFirst);
+  int EndSequence();
+
+  const TargetFormat& t_;
+  const double fps_;
+  OutputFile* file_;
+  std::function<void(int64_t)> encoded_;
+  Codec codec_;
+  bool fields_ = false;   // the open encoder codes fields
+  DecoderBuffer buffer_;  // the decoder's buffer as the video so far leaves it
+  int64_t nextSlot_ = 0;  // next output picture number
+};
+
+int VideoEncoder::Run(BoundedQueue<EncoderJob>* jobs) {
+  EncoderJob job;
+  while (jobs->Pop(&job)) {
+    int result = job.endSequence ? EndSequence() : Encode(job.picture.frame, job.fields, job.topFieldFirst);
+    if (result != kClipOk) return result;
+  }
+  if (jobs->Stopped()) return kClipCancelled;
+  if (codec_.context == nullptr) return kClipOk;
+  avcodec_send_frame(codec_.context, nullptr);
+  return WritePackets(codec_.context, file_, &buffer_, this);
+}
+
+bool VideoEncoder::Open(bool interlaced, bool topFieldFirst) {
   const AVCodec* venc = avcodec_find_encoder(t_.mpegVersion == 1 ? AV_CODEC_ID_MPEG1VIDEO : AV_CODEC_ID_MPEG2VIDEO);
   if (venc == nullptr) return false;
-  AVCodecContext* v = vEnc_.context = avcodec_alloc_context3(venc);
+  AVCodecContext* v = codec_.context = avcodec_alloc_context3(venc);
   if (v == nullptr) return false;
   const bool constant = t_.videoMinRate > 0 && t_.videoMinRate == t_.videoMaxRate;
   v->width = t_.width;
@@ -491,7 +587,7 @@ bool Converter::OpenVideoEncoder(bool interlaced, bool topFieldFirst) {
   av_reduce(&v->sample_aspect_ratio.num, &v->sample_aspect_ratio.den,
             static_cast<int64_t>(std::lround(display * t_.height * 1000)), static_cast<int64_t>(t_.width) * 1000,
             255);
-  v->thread_count = Threads();
+  v->thread_count = EncoderThreads();
   v->thread_type = FF_THREAD_SLICE;
   if (interlaced) {
     v->flags |= AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME;
@@ -525,9 +621,225 @@ bool Converter::OpenVideoEncoder(bool interlaced, bool topFieldFirst) {
     av_opt_set(v->priv_data, "timecode", timecode, 0);
   }
   if (avcodec_open2(v, venc, nullptr) < 0) return false;
-  encoderFields_ = interlaced;
+  fields_ = interlaced;
   return true;
 }
+
+
+int VideoEncoder::Encode(AVFrame* picture, bool fields, bool topFieldFirst) {
+  if (codec_.context == nullptr && !Open(fields, topFieldFirst))
+    return Fail(kClipCannotWrite, "The MPEG video encoder cannot be set up");
+  picture->pts = nextSlot_;
+  picture->pict_type = AV_PICTURE_TYPE_NONE;
+  int error = avcodec_send_frame(codec_.context, picture);
+  if (error < 0) return Fail(kClipCannotWrite, "The video encoder failed (" + ErrorText(error) + ")");
+  int result = WritePackets(codec_.context, file_, &buffer_, this);
+  encoded_(++nextSlot_);
+  return result;
+}
+
+// The encoder's last pictures, a sequence end code, and the encoder gone:
+// the next picture starts a new sequence with its own header.
+int VideoEncoder::EndSequence() {
+  avcodec_send_frame(codec_.context, nullptr);
+  int result = WritePackets(codec_.context, file_, &buffer_, this);
+  if (result != kClipOk) return result;
+  static const uint8_t kSequenceEnd[4] = {0, 0, 1, 0xB7};
+  if (!file_->Write(kSequenceEnd, sizeof kSequenceEnd)) return Fail(kClipCannotWrite, "The stream cannot be written");
+  avcodec_free_context(&codec_.context);
+  return kClipOk;
+}
+
+// The picture path and the encoder on their threads. A failure in either,
+// and Stop, stop both queues, so that each thread ends within a picture's
+// work; an exception either lets out ends both and is thrown again on the
+// caller's thread by Join.
+class VideoPipeline {
+public:
+  // Pictures in the queue before each stage: enough to even out the
+  // stages' pace, few enough that a stop is quick and memory stays small.
+  static constexpr size_t kQueued = 4;
+
+  VideoPipeline(const TargetFormat& t, double clipLength, double timeBase, OutputFile* video)
+      : path_(t, clipLength, timeBase), encoder_(t, video, [this](int64_t n) { Encoded(n); }) {}
+  ~VideoPipeline() {
+    Stop();
+    JoinThreads();
+  }
+  VideoPipeline(const VideoPipeline&) = delete;
+  VideoPipeline& operator=(const VideoPipeline&) = delete;
+
+  void Start() {
+    pathThread_ = std::thread([this] { RunStage([this] { return path_.Run(&pictures_, &encoding_); }, &pathResult_); });
+    encoderThread_ = std::thread([this] {
+      RunStage([this] { return encoder_.Run(&encoding_); }, &encoderResult_);
+      std::lock_guard<std::mutex> lock(mutex_);
+      ended_ = true;
+      changed_.notify_all();
+    });
+  }
+  // A decoded picture in, waiting no longer than wait for room; the job is
+  // left with the caller unless taken.
+  BoundedQueue<PictureJob>::PushResult Offer(PictureJob* job, std::chrono::milliseconds wait) {
+    return pictures_.PushFor(std::move(*job), wait);
+  }
+  // No more pictures: the last lasts to the clip's end, then the encoder ends.
+  void Close() { pictures_.Close(); }
+  void Stop() {
+    pictures_.Stop();
+    encoding_.Stop();
+  }
+  // Pictures encoded so far.
+  int64_t Encoded() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return encoded_;
+  }
+  // Waits up to wait for more than seen pictures encoded, or for the
+  // encoder's end: whether it ended.
+  bool Wait(int64_t seen, std::chrono::milliseconds wait) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait_for(lock, wait, [&] { return encoded_ > seen || ended_; });
+    return ended_;
+  }
+  // Waits for both threads: kClipOk, kClipCancelled when stopped, or a
+  // failure with its reason given to failure.
+  int Join(FirstReason* failure) {
+    JoinThreads();
+    if (fault_) std::rethrow_exception(fault_);
+    if (pathResult_ != kClipOk && pathResult_ != kClipCancelled) return failure->Fail(pathResult_, path_.Why());
+    if (encoderResult_ != kClipOk && encoderResult_ != kClipCancelled)
+      return failure->Fail(encoderResult_, encoder_.Why());
+    return pathResult_ == kClipOk && encoderResult_ == kClipOk ? kClipOk : kClipCancelled;
+  }
+  // After Join: the pictures written.
+  int64_t Pictures() const { return encoder_.Pictures(); }
+
+private:
+  void RunStage(const std::function<int()>& stage, int* result) {
+    try {
+      *result = stage();
+    } catch (...) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!fault_) fault_ = std::current_exception();
+      *result = kClipCannotRead;
+    }
+    if (*result != kClipOk) Stop();
+  }
+  void Encoded(int64_t n) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    encoded_ = n;
+    changed_.notify_all();
+  }
+  void JoinThreads() {
+    if (pathThread_.joinable()) pathThread_.join();
+    if (encoderThread_.joinable()) encoderThread_.join();
+  }
+
+  PicturePath path_;
+  VideoEncoder encoder_;
+  BoundedQueue<PictureJob> pictures_{kQueued};
+  BoundedQueue<EncoderJob> encoding_{kQueued};
+  std::thread pathThread_, encoderThread_;
+  int pathResult_ = kClipOk, encoderResult_ = kClipOk;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int64_t encoded_ = 0;
+  bool ended_ = false;
+  std::exception_ptr fault_;
+};
+
+class Converter : public FirstReason {
+public:
+  Converter(const ConvertRequest& r, ClipObserver* observer)
+      : r_(r), t_(r.target), observer_(observer), video_(r.videoOutput), audio_(r.audioOutput) {}
+  ~Converter() {
+    pictures_.reset();  // its threads end before anything they use goes
+    if (fifo_ != nullptr) av_audio_fifo_free(fifo_);
+    ReleaseHeld();
+  }
+
+  int Run(ConvertReport* report);
+
+private:
+  bool OpenDecoder(int index, Codec* codec);
+  bool OpenAudioEncoder();
+  void Seek();
+  int PassOver(AVPacket* packet, bool* passed);
+  void ReleaseHeld();
+  void ReadOrientation();
+  // Feeds one packet (or the flush, packet nullptr) through a decoder.
+  int Decode(Codec* codec, const AVPacket* packet, bool isVideo);
+  double FrameTime(const AVFrame* frame, const AVStream* stream) const;
+  double ClipLength() const { return clipEnd_ - r_.start; }
+  // Reports the pictures encoded since the last report, asking Continue
+  // after each (once when there is none): false when the caller stops.
+  bool Report();
+  // Pictures.
+  int OnPicture(AVFrame* frame);
+  int SendPicture(AVFrame* frame, double time);
+  int EndPictures();
+  // Sound.
+  int OnSound(AVFrame* frame);
+  int PushSound(AVFrame* frame, int64_t pts);
+  int FillSilence(double until);
+  int DrainSound();
+  int TakeSound(AVFrame* frame);
+  int EncodeSound(bool flush);
+  int EndSound();
+
+  const ConvertRequest& r_;
+  const TargetFormat& t_;
+  ClipObserver* observer_;
+  OutputFile video_, audio_;
+  FormatInput input_;
+  int vIndex_ = -1, aIndex_ = -1;
+  Codec vDec_, aDec_, aEnc_;
+  double zero_ = 0;     // the file's start, seconds of its clock
+  double clipEnd_ = 0;  // seconds from the file's start
+  double fps_ = 25;
+  double reached_ = 0;  // the furthest any stream got, seconds from the clip's start
+  std::unique_ptr<ClockMender> mender_;
+  // Passing over what comes before the clip in a file whose clock jumps.
+  static constexpr size_t kMostHeld = 256u << 20;
+  bool skipping_ = false;
+  std::vector<AVPacket*> held_;  // the video's packets since its last key picture
+  size_t heldBytes_ = 0;
+  // Pictures.
+  int rotation_ = 0;
+  bool mirrored_ = false;
+  std::unique_ptr<VideoPipeline> pictures_;  // uses video_
+  bool fieldsSeen_ = false;    // the source has shown an interlaced picture
+  bool topFieldFirst_ = true;  // the first one's field order
+  Frame before_;               // the latest picture before the clip, not yet shown
+  bool haveBefore_ = false;
+  double beforeTime_ = 0;
+  int64_t reported_ = 0;  // pictures encoded whose progress was reported
+  int64_t nextSlot_ = 0;  // output pictures, once they are all encoded
+  bool videoDone_ = false;
+  // Sound.
+  SoundGraph sound_;
+  SoundInput soundInput_;
+  double soundEnd_ = 0;     // where the sound pushed so far ends, seconds of the clip
+  double soundStamp_ = NAN; // the last sound frame's own time, seconds of the file
+  double soundNext_ = NAN;  // where the last sound frame ends, seconds of the file
+  AVAudioFifo* fifo_ = nullptr;
+  int64_t samplesTaken_ = 0;  // output samples into the fifo
+  int64_t samplesLimit_ = 0;  // no more than these (the pictures' length)
+  int64_t samplesOut_ = 0;    // samples encoded
+  bool audioDone_ = false;
+  int audioFrames_ = 0;
+};
+
+bool Converter::OpenDecoder(int index, Codec* codec) {
+  const AVStream* s = input_.context->streams[index];
+  const AVCodec* decoder = avcodec_find_decoder(s->codecpar->codec_id);
+  codec->context = decoder != nullptr ? avcodec_alloc_context3(decoder) : nullptr;
+  if (codec->context == nullptr || avcodec_parameters_to_context(codec->context, s->codecpar) < 0) return false;
+  codec->context->thread_count = 0;  // as many as the machine has
+  codec->context->pkt_timebase = s->time_base;
+  return avcodec_open2(codec->context, decoder, nullptr) >= 0;
+}
+
 
 bool Converter::OpenAudioEncoder() {
   const AVCodec* aenc = avcodec_find_encoder(t_.ac3 ? AV_CODEC_ID_AC3 : AV_CODEC_ID_MP2);
@@ -648,17 +960,19 @@ int Converter::OnPicture(AVFrame* frame) {
     return kClipOk;
   }
   if (haveBefore_) {
-    int result = PushPicture(before_.frame, beforeTime_);
+    int result = SendPicture(before_.frame, beforeTime_);
     haveBefore_ = false;
     av_frame_unref(before_.frame);
     if (result != kClipOk) return result;
   }
-  return PushPicture(frame, inClip);
+  return SendPicture(frame, inClip);
 }
 
-int Converter::PushPicture(AVFrame* frame, double time) {
+// The picture, at its time, to the picture path's thread.
+int Converter::SendPicture(AVFrame* frame, double time) {
   const AVStream* stream = input_.context->streams[vIndex_];
-  PictureInput input;
+  PictureJob job;
+  PictureInput& input = job.input;
   input.width = frame->width;
   input.height = frame->height;
   input.format = frame->format;
@@ -677,89 +991,49 @@ int Converter::PushPicture(AVFrame* frame, double time) {
   input.frameRate = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0;
   input.rotation = rotation_;
   input.mirrored = mirrored_;
-  if (!pictures_.Built() || !(input == pictureInput_)) {
-    int result = StartPictures(input, time);
-    if (result != kClipOk) return result;
-  }
-  frame->pts = std::llround(time / av_q2d(stream->time_base));
-  if (!pictures_.Push(frame)) return Fail(kClipCannotRead, "A picture of the video cannot be converted");
-  return DrainPictures();
-}
-
-// A graph for pictures of this input; the one before (another size or
-// format) shows its last picture up to the new one's time.
-int Converter::StartPictures(const PictureInput& input, double boundary) {
-  const double tb = av_q2d(input_.context->streams[vIndex_]->time_base);
-  if (pictures_.Built()) {
-    if (!pictures_.Close(std::llround(boundary / tb))) return Fail(kClipCannotRead, "The pictures cannot be converted");
-    int result = DrainPictures();
-    if (result != kClipOk) return result;
-  }
-  std::string error;
-  if (!pictures_.Build(input, t_, nextSlot_ / fps_, &error))
-    return Fail(kClipCannotRead, "The pictures cannot be converted: " + error);
-  pictureInput_ = input;
-  // Fields from here on that the encoder, started progressive, cannot
-  // flag: it ends its sequence and the next begins one that codes fields.
-  if (vEnc_.context != nullptr && pictures_.KeepsFields() && !encoderFields_) return EndVideoSequence();
-  return kClipOk;
-}
-
-int Converter::DrainPictures() {
-  Frame picture;
+  if (av_frame_ref(job.picture.frame, frame) < 0) return Fail(kClipCannotRead, "Out of memory");
+  job.picture.frame->pts = std::llround(time / av_q2d(stream->time_base));
+  job.time = time;
+  // While the path is busy the caller still hears how far it got, and may stop.
   while (true) {
-    if (!observer_->Continue()) return kClipCancelled;
-    int got = pictures_.Pull(picture.frame);
-    if (got == kGraphNeedsInput || got == kGraphEnded) return kClipOk;
-    if (got < 0) return Fail(kClipCannotRead, "The pictures cannot be converted");
-    int result = EncodePicture(picture.frame);
-    av_frame_unref(picture.frame);
-    if (result != kClipOk) return result;
+    switch (pictures_->Offer(&job, std::chrono::milliseconds(50))) {
+      case BoundedQueue<PictureJob>::kPushed:
+        return kClipOk;
+      case BoundedQueue<PictureJob>::kStopped:  // it failed
+        return pictures_->Join(this);
+      case BoundedQueue<PictureJob>::kFull:
+        if (!Report()) return kClipCancelled;
+        break;
+    }
   }
 }
 
-int Converter::EncodePicture(AVFrame* picture) {
-  if (vEnc_.context == nullptr && !OpenVideoEncoder(pictures_.KeepsFields(), pictures_.TopFieldFirst()))
-    return Fail(kClipCannotWrite, "The MPEG video encoder cannot be set up");
-  picture->pts = nextSlot_;
-  picture->pict_type = AV_PICTURE_TYPE_NONE;
-  int error = avcodec_send_frame(vEnc_.context, picture);
-  if (error < 0) return Fail(kClipCannotWrite, "The video encoder failed (" + ErrorText(error) + ")");
-  int64_t bytes = 0;
-  int result = Drain(vEnc_.context, &video_, &bytes);
-  ++nextSlot_;
-  observer_->Progress(std::min(ClipLength(), nextSlot_ / fps_));
-  return result;
+bool Converter::Report() {
+  const int64_t encoded = pictures_->Encoded();
+  if (reported_ == encoded) return observer_->Continue();
+  while (reported_ < encoded) {
+    ++reported_;
+    observer_->Progress(std::min(ClipLength(), reported_ / fps_));
+    if (!observer_->Continue()) return false;
+  }
+  return true;
 }
 
 // The last picture lasts to the clip's end; then the encoder's last ones.
 int Converter::EndPictures() {
   if (haveBefore_) {  // the clip lies wholly between two pictures
-    int result = PushPicture(before_.frame, beforeTime_);
+    int result = SendPicture(before_.frame, beforeTime_);
     haveBefore_ = false;
     if (result != kClipOk) return result;
   }
-  if (!pictures_.Built()) return kClipOk;
-  const double tb = av_q2d(input_.context->streams[vIndex_]->time_base);
-  if (!pictures_.Close(std::llround(ClipLength() / tb))) return Fail(kClipCannotRead, "The pictures cannot be converted");
-  int result = DrainPictures();
-  if (result != kClipOk || vEnc_.context == nullptr) return result;
-  avcodec_send_frame(vEnc_.context, nullptr);
-  int64_t bytes = 0;
-  return Drain(vEnc_.context, &video_, &bytes);
-}
-
-// The encoder's last pictures, a sequence end code, and the encoder gone:
-// the next picture starts a new sequence with its own header.
-int Converter::EndVideoSequence() {
-  avcodec_send_frame(vEnc_.context, nullptr);
-  int64_t bytes = 0;
-  int result = Drain(vEnc_.context, &video_, &bytes);
-  if (result != kClipOk) return result;
-  static const uint8_t kSequenceEnd[4] = {0, 0, 1, 0xB7};
-  if (!video_.Write(kSequenceEnd, sizeof kSequenceEnd)) return Fail(kClipCannotWrite, "The stream cannot be written");
-  avcodec_free_context(&vEnc_.context);
-  return kClipOk;
+  pictures_->Close();
+  for (bool ended = false; !ended;) {
+    ended = pictures_->Wait(reported_, std::chrono::milliseconds(50));
+    if (!Report()) return kClipCancelled;
+  }
+  int result = pictures_->Join(this);
+  nextSlot_ = pictures_->Pictures();
+  return result;
 }
 
 // ---- Sound --------------------------------------------------------------------
@@ -887,14 +1161,12 @@ int Converter::EncodeSound(bool flush) {
     ++audioFrames_;
     int error = avcodec_send_frame(a, frame.frame);
     if (error < 0) return Fail(kClipCannotWrite, "The audio encoder failed (" + ErrorText(error) + ")");
-    int64_t bytes = 0;
-    int result = Drain(a, &audio_, &bytes);
+    int result = WritePackets(a, &audio_, nullptr, this);
     if (result != kClipOk) return result;
   }
   if (!flush) return kClipOk;
   avcodec_send_frame(a, nullptr);
-  int64_t bytes = 0;
-  return Drain(a, &audio_, &bytes);
+  return WritePackets(a, &audio_, nullptr, this);
 }
 
 // The sound lasts as long as the pictures: what the graph still holds,
@@ -926,19 +1198,6 @@ int Converter::EndSound() {
   return EncodeSound(true);
 }
 
-int Converter::Drain(AVCodecContext* encoder, OutputFile* file, int64_t* bytes) {
-  Packet packet;
-  while (true) {
-    int error = avcodec_receive_packet(encoder, packet.packet);
-    if (error == AVERROR(EAGAIN) || error == AVERROR_EOF) return kClipOk;
-    if (error < 0) return Fail(kClipCannotWrite, "The encoder failed (" + ErrorText(error) + ")");
-    *bytes += packet.packet->size;
-    if (file == &video_) buffer_.Take(packet.packet->size);
-    bool ok = file->Write(packet.packet);
-    av_packet_unref(packet.packet);
-    if (!ok) return Fail(kClipCannotWrite, "The stream cannot be written");
-  }
-}
 
 int Converter::Run(ConvertReport* report) {
   if (!video_.Open() || !audio_.Open()) return Fail(kClipCannotWrite, "The output streams cannot be created");
@@ -947,13 +1206,14 @@ int Converter::Run(ConvertReport* report) {
   Probed probed;
   {
     FormatInput measured;
-    if (OpenInput(r_.input, &measured, reason_) < 0) return kClipCannotRead;
     std::string why;
+    if (OpenInput(r_.input, &measured, &why) < 0) return Fail(kClipCannotRead, why);
     int result = ProbeStreams(r_.input, measured.context, &probed, &why, [this] { return observer_->Continue(); });
     if (result == kClipCancelled) return result;
     if (result != kClipOk) return Fail(result, why);
   }
-  if (OpenInput(r_.input, &input_, reason_) < 0) return kClipCannotRead;
+  std::string why;
+  if (OpenInput(r_.input, &input_, &why) < 0) return Fail(kClipCannotRead, why);
   AVFormatContext* fc = input_.context;
   const AVCodec* unused = nullptr;
   vIndex_ = BestStream(fc, AVMEDIA_TYPE_VIDEO, &unused);
@@ -974,6 +1234,8 @@ int Converter::Run(ConvertReport* report) {
     fc->streams[i]->discard = static_cast<int>(i) == vIndex_ || static_cast<int>(i) == aIndex_ ? AVDISCARD_DEFAULT
                                                                                                  : AVDISCARD_ALL;
   ReadOrientation();
+  pictures_.reset(new VideoPipeline(t_, ClipLength(), av_q2d(fc->streams[vIndex_]->time_base), &video_));
+  pictures_->Start();
   // A clock that starts again cannot be sought by time: the packets before
   // the clip are passed over instead.
   if (probed.timeline.jumps) skipping_ = r_.start > 0;
@@ -982,7 +1244,7 @@ int Converter::Run(ConvertReport* report) {
   Packet packet;
   int result = kClipOk;
   while (result == kClipOk && !(videoDone_ && audioDone_)) {
-    if (!observer_->Continue()) return kClipCancelled;
+    if (!Report()) return kClipCancelled;
     int error = av_read_frame(fc, packet.packet);
     if (error == AVERROR_EOF || error == AVERROR(EIO)) break;
     if (error < 0) {
@@ -1028,8 +1290,9 @@ int ConvertClip(const ConvertRequest& request, ClipObserver* observer, ConvertRe
   if (reason == nullptr) reason = &why;
   *report = ConvertReport();
   reason->clear();
-  Converter converter(request, observer, reason);
+  Converter converter(request, observer);
   int result = converter.Run(report);
+  *reason = converter.Why();
   if (result == kClipCancelled) reason->assign("The conversion was stopped");
   if (result != kClipOk && reason->empty()) reason->assign(ClipResultText(result));
   return result;

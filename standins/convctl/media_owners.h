@@ -18,8 +18,19 @@ struct Codec {
   AVCodecContext* context = nullptr;
   ~Codec() { avcodec_free_context(&context); }
 };
+// Movable, to be handed from one thread to another.
 struct Frame {
   AVFrame* frame = av_frame_alloc();
+  Frame() = default;
+  Frame(Frame&& o) noexcept : frame(o.frame) { o.frame = nullptr; }
+  Frame& operator=(Frame&& o) noexcept {
+    if (this != &o) {
+      av_frame_free(&frame);
+      frame = o.frame;
+      o.frame = nullptr;
+    }
+    return *this;
+  }
   ~Frame() { av_frame_free(&frame); }
 };
 struct Packet {

@@ -1,77 +1,123 @@
-// Conversion benchmark: the conversion control's converter turning a 60 s
-// 1280x720 H.264/AAC clip into PAL DVD streams, next to ffmpeg's own
-// command line (-target pal-dvd) on the same clip, alternately in the same
-// run, on the wall clock (both use every core). It reports and does not
-// judge; the exit status is non-zero only when a conversion fails.
+// Conversion benchmark: the stand-ins' road for a PAL DVD (conversion,
+// multiplexing and DVD authoring, quorbel_sample_job profile 7) against
+// ffmpeg's own command line (-target pal-dvd) on the same clip. Both are
+// whole processes, timed the same way from start to exit, in turns within
+// each round (the one that goes first alternates), so that load from
+// elsewhere falls on both alike. It reports the medians and the spread of
+// each round's wall-clock and processor-time ratios; it does not judge. The
+// exit status is non-zero only when either side fails.
 //
-//   convctl_convert_bench <clip.mp4> <output folder> [rounds]
+//   convctl_convert_bench <quorbel_sample_job> <clip> <output folder> [rounds]
+//
+// Both sides use every core they are given: run it under taskset to
+// measure on fewer.
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "standins/convctl/media_convert.h"
-
 namespace {
 
-double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
-
-class Go : public convctl::ClipObserver {
-public:
-  bool Continue() override { return true; }
-  void Progress(double) override {}
+struct Timing {
+  double wall = 0;       // seconds from start to exit
+  double processor = 0;  // user and system seconds of the process and its threads
 };
+
+double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; }
+
+// Runs the command with its output discarded; false when it cannot be run
+// or does not exit with 0.
+bool Run(const std::vector<std::string>& command, Timing* timing) {
+  std::vector<char*> args;
+  for (const std::string& a : command) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  fflush(stdout);  // else the child writes out what is buffered
+  const auto start = std::chrono::steady_clock::now();
+  pid_t child = fork();
+  if (child == 0) {
+    if (freopen("/dev/null", "w", stdout) == nullptr) _exit(127);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (child < 0 || wait4(child, &status, 0, &usage) != child) return false;
+  timing->wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  timing->processor = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
+  if (v.empty()) return 0;
+  const size_t n = v.size();
+  return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+int Cores() {
+  cpu_set_t set;
+  return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    fprintf(stderr, "usage: %s <clip> <output folder> [rounds]\n", argv[0]);
+  if (argc < 4) {
+    fprintf(stderr, "usage: %s <quorbel_sample_job> <clip> <output folder> [rounds]\n", argv[0]);
     return 2;
   }
-  const std::string clip = argv[1], out = argv[2];
-  int rounds = argc > 3 ? std::max(1, atoi(argv[3])) : 2;
-  const std::string video = out + "/bench_vid.mpg", audio = out + "/bench_aud.mpg", theirs = out + "/bench_ffmpeg.mpg";
-  std::vector<double> ours, cli, ratios;
+  const std::string job = argv[1], clip = argv[2], out = argv[3];
+  const int rounds = argc > 4 ? std::max(1, atoi(argv[4])) : 5;
+  const std::string road = out + "/road", theirs = out + "/bench_ffmpeg.mpg";
+  const std::vector<std::string> roadCommand = {job, clip, "7", road};
+  const std::vector<std::string> ffmpegCommand = {"ffmpeg", "-nostdin", "-v",          "error", "-y", "-i",
+                                                  clip,     "-target",  "pal-dvd", theirs};
+  std::vector<double> roadWall, roadCpu, ffWall, ffCpu, wallRatio, cpuRatio;
+  printf("%s on %d core(s), %d round(s)\n", clip.c_str(), Cores(), rounds);
   for (int round = 0; round < rounds; ++round) {
-    convctl::ConvertRequest request;
-    request.input = clip.c_str();
-    request.videoOutput = video.c_str();
-    request.audioOutput = audio.c_str();
-    convctl::TargetForProfile(7, 6000, 224, false, false, &request.target);
-    Go go;
-    std::string reason;
-    double t0 = Now();
-    int result = convctl::ConvertClip(request, &go, nullptr, &reason);
-    double t1 = Now();
-    if (result != convctl::kClipOk) {
-      fprintf(stderr, "the control's conversion failed: %s\n", reason.c_str());
-      return 1;
+    Timing ours, cli;
+    bool ok = true;
+    for (int turn = 0; turn < 2 && ok; ++turn) {
+      if ((turn + round) % 2 == 0) {
+        std::error_code ignored;
+        std::filesystem::remove_all(road, ignored);  // the authoring wants a new disc folder
+        std::filesystem::create_directories(road, ignored);
+        if (!(ok = Run(roadCommand, &ours)))
+          fprintf(stderr, "the road failed: %s %s 7 %s\n", job.c_str(), clip.c_str(), road.c_str());
+      } else if (!(ok = Run(ffmpegCommand, &cli))) {
+        fprintf(stderr, "ffmpeg -target pal-dvd failed on %s\n", clip.c_str());
+      }
     }
-    std::string command = "ffmpeg -nostdin -v error -y -i '" + clip + "' -target pal-dvd '" + theirs + "'";
-    double t2 = Now();
-    if (system(command.c_str()) != 0) {
-      fprintf(stderr, "ffmpeg failed: %s\n", command.c_str());
-      return 1;
-    }
-    double t3 = Now();
-    ours.push_back(t1 - t0);
-    cli.push_back(t3 - t2);
-    ratios.push_back((t1 - t0) / (t3 - t2));
-    printf("round %d: control %.2f s, ffmpeg -target pal-dvd %.2f s, ratio %.2f\n", round + 1, t1 - t0, t3 - t2,
-           (t1 - t0) / (t3 - t2));
+    if (!ok) return 1;
+    roadWall.push_back(ours.wall);
+    roadCpu.push_back(ours.processor);
+    ffWall.push_back(cli.wall);
+    ffCpu.push_back(cli.processor);
+    wallRatio.push_back(ours.wall / cli.wall);
+    cpuRatio.push_back(ours.processor / cli.processor);
+    printf("round %d: road %.2f s wall, %.2f s processor; ffmpeg %.2f s wall, %.2f s processor; ratios %.2f wall, "
+           "%.2f processor\n",
+           round + 1, ours.wall, ours.processor, cli.wall, cli.processor, wallRatio.back(), cpuRatio.back());
   }
-  printf("conversion for PAL DVD of %s: control %.2f s, ffmpeg %.2f s (medians); ratio %.2f (target at most 1.1)\n",
-         clip.c_str(), Median(ours), Median(cli), Median(ratios));
-  remove(video.c_str());
-  remove(audio.c_str());
-  remove(theirs.c_str());
+  auto spread = [](const std::vector<double>& v) {
+    char text[32];
+    snprintf(text, sizeof text, "%.2f-%.2f", *std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end()));
+    return std::string(text);
+  };
+  printf("medians: road %.2f s wall, %.2f s processor; ffmpeg -target pal-dvd %.2f s wall, %.2f s processor\n",
+         Median(roadWall), Median(roadCpu), Median(ffWall), Median(ffCpu));
+  printf("road / ffmpeg: wall %.2f (rounds %s), processor %.2f (rounds %s); target: wall at most 0.8 on 4 cores\n",
+         Median(wallRatio), spread(wallRatio).c_str(), Median(cpuRatio), spread(cpuRatio).c_str());
+  std::error_code ignored;
+  std::filesystem::remove_all(road, ignored);
+  std::filesystem::remove(theirs, ignored);
   return 0;
 }

@@ -4,6 +4,9 @@
 // demuxer), the picture fitted without stretching, cancel, and bad input
 // refused with a reason and nothing left behind.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -11,6 +14,7 @@ extern "C" {
 }
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -293,6 +297,42 @@ TEST(MediaConvert, FailuresAndCancelLeaveNothing) {
   Recorder recorder;
   EXPECT_EQ(kClipCannotWrite, unwritable.Run(&recorder));
   EXPECT_NE(std::string::npos, unwritable.reason.find("cannot be created")) << unwritable.reason;
+}
+
+// A stream that cannot be written part-way (a full disc) ends the whole
+// conversion with the reason and leaves nothing behind: the pictures'
+// threads stop with it. In a child whose files may grow to 256 kB; an
+// alarm ends the child if the conversion hangs.
+TEST(MediaConvert, AStreamThatCannotBeWrittenEndsTheConversion) {
+  if (Own("x").empty()) GTEST_SKIP() << "QUORBEL_CONVCTL_FIXTURES not set";
+  Conversion job(Own("phone.mp4"), 7, 0, 0, "media_full");
+  int said[2];
+  ASSERT_EQ(0, pipe(said));
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{256 << 10, 256 << 10};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    alarm(60);
+    Recorder recorder;
+    int result = job.Run(&recorder);
+    ssize_t ignored = write(said[1], job.reason.data(), job.reason.size());
+    (void)ignored;
+    _exit(result);
+  }
+  close(said[1]);
+  std::string reason;
+  char text[256];
+  for (ssize_t n; (n = read(said[0], text, sizeof text)) > 0;) reason.append(text, static_cast<size_t>(n));
+  close(said[0]);
+  int status = 0;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status)) << "the conversion hung or crashed";
+  EXPECT_EQ(kClipCannotWrite, WEXITSTATUS(status)) << reason;
+  EXPECT_NE(std::string::npos, reason.find("cannot be written")) << reason;
+  EXPECT_FALSE(FileExists(job.video));
+  EXPECT_FALSE(FileExists(job.audio));
 }
 
 // The sound path keeps the decoded sound's shape to see when it changes. A
