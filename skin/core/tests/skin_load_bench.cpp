@@ -1,10 +1,15 @@
 // What loading costs a skin of many objects: 4,000 frame objects whose
 // parts are all cut from one small image, without an Application object,
 // against the same skin with one (where the key colour is found at once),
-// and against a skin of a quarter of the objects. Both ratios stay near 1
-// and 4 when the work grows with the object count; every part looking the
-// whole skin over made them hundreds. Reports the times; asserts only the
-// ratios, far above what a linear load gives.
+// and against a skin of a sixteenth of the objects. A load that grows with
+// the object count gives ratios near 1 and 16; every part looking the whole
+// skin over made them hundreds and 256. Reports the times; asserts only the
+// ratios, with bounds far from both.
+//
+// On a busy machine a measurement can be slowed at any moment: the
+// measurements take turns, pass after pass, and each is the best of its
+// passes; a pass of the small skin loads it sixteen times, so that it lasts
+// as long as a pass of the full one and a burst of load weighs on both alike.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -52,39 +57,46 @@ std::vector<uint8_t> ManyFrames(int frames, bool withApplication)
     return std::vector<uint8_t>(out.Data(), out.Data() + out.Length());
 }
 
-// The best of three loads, in seconds.
-double LoadSeconds(const std::vector<uint8_t>& stream)
+// Seconds to load the stream `loads` times, into packages kept until the
+// clock has stopped (their release is not timed).
+double LoadSeconds(const std::vector<uint8_t>& stream, int loads)
 {
-    double best = 1e9;
-    for (int pass = 0; pass < 3; ++pass) {
-        SkinPackage package;
-        SkinMemoryStream source(stream.data(), uint32_t(stream.size()));
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(package.ReadStream(source), 1) << package.GetLastError();
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
+    std::vector<std::unique_ptr<SkinPackage>> packages;
+    std::vector<std::unique_ptr<SkinMemoryStream>> sources;
+    for (int i = 0; i < loads; ++i) {
+        packages.push_back(std::make_unique<SkinPackage>());
+        sources.push_back(std::make_unique<SkinMemoryStream>(stream.data(), uint32_t(stream.size())));
     }
-    return best;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < loads; ++i)
+        EXPECT_EQ(packages[i]->ReadStream(*sources[i]), 1) << packages[i]->GetLastError();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    return took.count();
 }
 
 TEST(SkinLoadBench, ManyObjectsWithoutAnApplicationObject)
 {
-    const int kFrames = 4000;
+    const int kFrames = 4000, kPart = 16, kPasses = 5;
     const std::vector<uint8_t> bare = ManyFrames(kFrames, false);
     const std::vector<uint8_t> withApplication = ManyFrames(kFrames, true);
-    const std::vector<uint8_t> quarter = ManyFrames(kFrames / 4, false);
-    const double tBare = LoadSeconds(bare);
-    const double tApplication = LoadSeconds(withApplication);
-    const double tQuarter = LoadSeconds(quarter);
-    std::printf("skin of %d frame objects (%zu bytes unpacked), best of 3 loads:\n", kFrames, bare.size());
+    const std::vector<uint8_t> part = ManyFrames(kFrames / kPart, false);
+    double tBare = 1e9, tApplication = 1e9, tPart = 1e9;
+    for (int pass = 0; pass < kPasses; ++pass) {
+        tBare = std::min(tBare, LoadSeconds(bare, 1));
+        tApplication = std::min(tApplication, LoadSeconds(withApplication, 1));
+        tPart = std::min(tPart, LoadSeconds(part, kPart) / kPart);
+    }
+    std::printf("skin of %d frame objects (%zu bytes unpacked), best of %d passes:\n", kFrames, bare.size(),
+                kPasses);
     std::printf("  without an Application object  %8.4f s\n", tBare);
     std::printf("  with one                       %8.4f s  (without / with: %.2f)\n", tApplication,
                 tBare / tApplication);
-    std::printf("  a quarter of the objects       %8.4f s  (all / a quarter: %.2f)\n", tQuarter, tBare / tQuarter);
+    std::printf("  a sixteenth of the objects     %8.4f s  (all / a sixteenth: %.2f)\n", tPart, tBare / tPart);
     RecordProperty("without_over_with_x100", int(100 * tBare / tApplication));
-    RecordProperty("all_over_quarter_x100", int(100 * tBare / tQuarter));
-    EXPECT_LT(tBare / tApplication, 3.0);
-    EXPECT_LT(tBare / tQuarter, 12.0);
+    RecordProperty("all_over_sixteenth_x100", int(100 * tBare / tPart));
+    // Linear: about 1 and 16. Each part walking the skin: hundreds, and 256.
+    EXPECT_LT(tBare / tApplication, 16.0);
+    EXPECT_LT(tBare / tPart, 64.0);
 }
 
 }  // namespace
