@@ -320,7 +320,7 @@ void StartBurnDialog::SetStep(int step, bool operationStart) {
   // A new image that failed leaves nothing of itself; the earlier one (CD)
   // was never touched.
   if (!m_imageMade && (step == kStepEraseFailed || step == kStepImageFailed)) m_cdImage.Discard();
-  if (step == kStepDvdImageFailed) RemoveFailedDvdImage(m_dvdFolder);
+  if (step == kStepDvdImageFailed) m_dvdImage.Discard();
 }
 
 void StartBurnDialog::Log(const char* text) {
@@ -628,8 +628,9 @@ LRESULT StartBurnDialog::OnCdEraseDone(WPARAM wParam, LPARAM) {
 // ---- DVD --------------------------------------------------------------------------------------------
 
 void StartBurnDialog::RunDvdAuthoring() {
-  // The earlier image goes only now, when the new one is about to be made.
-  if (!MakeDiscFolderForAuthoring(m_dvdFolder, m_hWnd, [this](const char* line) { Log(line); })) {
+  // The earlier image is set aside only now, when the new one is about to
+  // be made.
+  if (!m_dvdImage.Begin(m_dvdFolder, m_hWnd, [this](const char* line) { Log(line); })) {
     OnAuthorProgress(kAuthorFailed, 0);
     return;
   }
@@ -675,6 +676,7 @@ LRESULT StartBurnDialog::OnAuthorProgress(WPARAM wParam, LPARAM lParam) {
       SetDlgItemText(IDCANCEL, kFinishText);
       break;
     case kAuthorImageMade:
+      m_dvdImage.Keep();
       SetStep(kStepDvdImageMade);
       m_imageMade = 1;
       SetStep(kStepBurning);

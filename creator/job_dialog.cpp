@@ -545,7 +545,7 @@ void DiscJobDialog::SetStage(int newStage, int startClock) {
       // Like every failure stage: the elementary and multiplexed files go,
       // and so does what the authoring wrote.
       DeleteTempFolder();
-      RemoveFailedDvdImage(jobDiscFolder);
+      dvdImage.Discard();
       StopClock();
       break;
     case kStageAuthored:
