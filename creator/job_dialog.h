@@ -146,7 +146,6 @@ public:
   void RunDvdAuthoring();
   void StartDvdErase();
   void StartDvdBurn();
-  void AbortDvdBurn();
   afx_msg LRESULT OnAuthorProgress(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnDvdEraseMessage(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnDvdBurnMessage(WPARAM wParam, LPARAM lParam);

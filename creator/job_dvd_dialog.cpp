@@ -58,8 +58,6 @@ void DiscJobDialog::StartDvdBurn() {
   ::PostMessageA(GetSafeHwnd(), kJobDvdBurnMessage, kDvdBurnFailed, 0);
 }
 
-void DiscJobDialog::AbortDvdBurn() { ::AbortDvdBurn(); }
-
 LRESULT DiscJobDialog::OnAuthorProgress(WPARAM wParam, LPARAM lParam) {
   char text[64];
   switch (wParam) {
