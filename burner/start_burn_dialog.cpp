@@ -19,6 +19,7 @@
 #include "discjob/job_dvd_rules.h"
 #include "discjob/job_dvd_writer.h"
 #include "discjob/job_start.h"
+#include "discjob/job_stop.h"
 #include "discjob/job_vcd_build.h"
 #include "discjob/job_vcd_burn.h"
 #include "discjob/job_vcd_rules.h"
@@ -57,10 +58,6 @@ const JobStartTexts kStartTexts = {
     "Failed.",
     true,
 };
-
-const char kAbortBurnQuestion[] =
-    "Would you really like to abort the burn\nprocess?\n\nInfo:Interrupting burning may make your\ndisc "
-    "unreadable!";
 
 bool IsDvd() { return !IsCdDiscType(g_burnSettings.discType); }
 
@@ -320,7 +317,7 @@ void StartBurnDialog::SetStep(int step, bool operationStart) {
   // A new image that failed leaves nothing of itself; the earlier one (CD)
   // was never touched.
   if (!m_imageMade && (step == kStepEraseFailed || step == kStepImageFailed)) m_cdImage.Discard();
-  if (step == kStepDvdImageFailed) RemoveFailedDvdImage(m_dvdFolder);
+  if (step == kStepDvdImageFailed) m_dvdImage.Discard();
 }
 
 void StartBurnDialog::Log(const char* text) {
@@ -413,26 +410,14 @@ void StartBurnDialog::Start() {
   const bool dvd = IsDvd();
   auto step = [this] { return m_step; };
   if (m_step == kStepBurning) {
-    if (AbortConfirmed(m_hWnd, kAbortBurnQuestion, MB_OKCANCEL | MB_ICONQUESTION, step)) {
-      if (dvd) {
-        AbortDvdBurn();
-        Log("Aborted by user");
-      } else {
-        ShowBurnEngineError(CdScribe().Abort());
-      }
-    }
+    StopBurnWhenConfirmed(m_hWnd, MB_ICONQUESTION, dvd, step, [this](const char* line) { Log(line); });
     return;
   }
   if (m_step == kStepBuildingImage) {
-    if (AbortConfirmed(m_hWnd, "It is creating the cue image.\nWould you really like to abort the process?",
-                       MB_OKCANCEL, step))
-      m_cancelRequest = 1;
+    if (ImageBuildStopConfirmed(m_hWnd, step)) m_cancelRequest = 1;
     return;
   }
-  // A click that starts something must have been meant for it: the button
-  // may have turned from Stop into Burn under the pointer.
-  if (!m_action.Settled()) return;
-  if (m_imageMade && !AnotherCopyConfirmed(m_hWnd)) return;
+  if (!m_action.ClickStarts(m_hWnd, m_imageMade != 0)) return;
 
   ClearLog();
   Log("Starting...");
@@ -628,8 +613,9 @@ LRESULT StartBurnDialog::OnCdEraseDone(WPARAM wParam, LPARAM) {
 // ---- DVD --------------------------------------------------------------------------------------------
 
 void StartBurnDialog::RunDvdAuthoring() {
-  // The earlier image goes only now, when the new one is about to be made.
-  if (!MakeDiscFolderForAuthoring(m_dvdFolder, m_hWnd, [this](const char* line) { Log(line); })) {
+  // The earlier image is set aside only now, when the new one is about to
+  // be made.
+  if (!m_dvdImage.Begin(m_dvdFolder, m_hWnd, [this](const char* line) { Log(line); })) {
     OnAuthorProgress(kAuthorFailed, 0);
     return;
   }
@@ -675,6 +661,7 @@ LRESULT StartBurnDialog::OnAuthorProgress(WPARAM wParam, LPARAM lParam) {
       SetDlgItemText(IDCANCEL, kFinishText);
       break;
     case kAuthorImageMade:
+      m_dvdImage.Keep();
       SetStep(kStepDvdImageMade);
       m_imageMade = 1;
       SetStep(kStepBurning);

@@ -99,6 +99,7 @@ public:
   UINT m_builderMessage;      // the id registered under m_messageName
   CFont m_boldFont;           // captions, status and clock
   CdImageFiles m_cdImage;     // the CD image's files; the earlier image stays until the new one is whole
+  DvdImageFolder m_dvdImage;  // the DVD image's folder; the earlier image stays until the new one is made
   JobActionButton m_action;   // 1027: Start, Stop or Burn
 
 protected:

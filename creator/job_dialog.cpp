@@ -16,6 +16,7 @@
 #include "discjob/job_action_rules.h"
 #include "discjob/job_convert_rules.h"
 #include "discjob/job_start.h"
+#include "discjob/job_stop.h"
 #include "creator/res/creator_resource.h"
 #include "standins/calls/cdscribe_calls.h"
 
@@ -291,33 +292,19 @@ void DiscJobDialog::OnStart() {
       SetStage(kStageConvertFailed, 0);
       return;
     case kStageBurning:
-      if (!AbortConfirmed(m_hWnd,
-                          "Would you really like to abort the burn\nprocess?\n\nInfo:Interrupting burning may make "
-                          "your\ndisc unreadable!",
-                          MB_OKCANCEL | MB_ICONINFORMATION, currentStage))
-        return;
-      if (dvd) {
-        AbortDvdBurn();
-        AppendLog("Aborted by user");
-      } else {
-        ShowBurnEngineError(CdScribe().Abort());
-      }
+      StopBurnWhenConfirmed(m_hWnd, MB_ICONINFORMATION, dvd, currentStage,
+                            [this](const char* line) { AppendLog(line); });
       return;
     case kStageBuildingImage:
       if (!dvd) {
-        if (AbortConfirmed(m_hWnd, "It is creating the cue image.\nWould you really like to abort the process?",
-                           MB_OKCANCEL, currentStage))
-          cancelBuild = 1;
+        if (ImageBuildStopConfirmed(m_hWnd, currentStage)) cancelBuild = 1;
         return;
       }
       break;
     default:
       break;
   }
-  // A click that starts something must have been meant for it: the button
-  // may have turned from Stop into Burn under the pointer.
-  if (!startButton.Settled()) return;
-  if (imageReady == 1 && !AnotherCopyConfirmed(m_hWnd)) return;
+  if (!startButton.ClickStarts(m_hWnd, imageReady == 1)) return;
 
   SaveDialogSettings();
   logText.Empty();
@@ -545,7 +532,7 @@ void DiscJobDialog::SetStage(int newStage, int startClock) {
       // Like every failure stage: the elementary and multiplexed files go,
       // and so does what the authoring wrote.
       DeleteTempFolder();
-      RemoveFailedDvdImage(jobDiscFolder);
+      dvdImage.Discard();
       StopClock();
       break;
     case kStageAuthored:

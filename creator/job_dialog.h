@@ -140,12 +140,12 @@ public:
 
   // DVD authoring and writing
   void ListDvdWriters();
-  // Empties the disc folder (the earlier image goes only now) and hands the
-  // multiplexed files to the authoring library.
+  // Makes the disc folder ready for the new image (the earlier one is set
+  // aside until the new one is made) and hands the multiplexed files to the
+  // authoring library.
   void RunDvdAuthoring();
   void StartDvdErase();
   void StartDvdBurn();
-  void AbortDvdBurn();
   afx_msg LRESULT OnAuthorProgress(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnDvdEraseMessage(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnDvdBurnMessage(WPARAM wParam, LPARAM lParam);
@@ -171,6 +171,7 @@ public:
   CString jobDiscFolder;       // the disc folder named at the job's start
   CString jobDiscLabel;        // the label at the job's start: the image's and every copy's volume label
   CdImageFiles cdImage;        // CD job: the image's files; the earlier image stays until the new one is whole
+  DvdImageFolder dvdImage;     // DVD job: the image's folder; the earlier image stays until the new one is made
   JobTempFolder jobTemp;       // this dialog's temporary folder
   JobActionButton startButton;  // 1051: Start, Stop or Burn
   CString builderMessageName;  // "msg_zrDiscImage"

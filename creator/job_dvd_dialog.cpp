@@ -21,7 +21,8 @@ void DiscJobDialog::ListDvdWriters() {
 }
 
 void DiscJobDialog::RunDvdAuthoring() {
-  if (!MakeDiscFolderForAuthoring(DiscFolder(), m_hWnd, [this](const char* line) { AppendLog(line); })) {
+  if (!dvdImage.Begin(static_cast<const char*>(DiscFolder()), m_hWnd,
+                      [this](const char* line) { AppendLog(line); })) {
     SetStatus("End author DVD");
     SetStage(kStageAuthorFailed, 0);
     return;
@@ -57,8 +58,6 @@ void DiscJobDialog::StartDvdBurn() {
   ::PostMessageA(GetSafeHwnd(), kJobDvdBurnMessage, kDvdBurnFailed, 0);
 }
 
-void DiscJobDialog::AbortDvdBurn() { ::AbortDvdBurn(); }
-
 LRESULT DiscJobDialog::OnAuthorProgress(WPARAM wParam, LPARAM lParam) {
   char text[64];
   switch (wParam) {
@@ -81,6 +80,7 @@ LRESULT DiscJobDialog::OnAuthorProgress(WPARAM wParam, LPARAM lParam) {
       SetDlgItemText(IDCANCEL, "Finish");
       break;
     case 6:
+      dvdImage.Keep();
       SetStage(kStageAuthored, 0);
       imageReady = 1;
       StartDvdBurn();

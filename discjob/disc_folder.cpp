@@ -71,18 +71,64 @@ BOOL DiscFolderMayBeEmptied(const char* folder, HWND owner, const std::function<
   return FALSE;
 }
 
-BOOL MakeDiscFolderForAuthoring(const char* folder, HWND owner, const std::function<void(const char*)>& log) {
-  std::string path = WithBackslash(folder);
-  if (path.empty()) return FALSE;
-  if (FolderExists(path.c_str()) && !DeleteFolderTree(path.c_str(), owner)) {
-    std::string text = "The folder\n" + path +
-                       "\ncould not be deleted completely: some of its files are still there.\n\n"
-                       "Please close the programs that use them, or choose another Disc Label.";
-    AfxShowMessageBox(owner, text.c_str(), AfxGetAppName(), MB_OK | MB_ICONERROR);
-    log("Failed to delete the disc folder.");
-    return FALSE;
+// ---- DVD image ----------------------------------------------------------------------
+
+namespace {
+
+std::string WithoutBackslash(const std::string& folder) {
+  std::string path = folder;
+  while (!path.empty() && path.back() == '\\') path.pop_back();
+  return path;
+}
+
+// True when no program holds a file below folder (without a trailing
+// backslash) open: then each can be moved and deleted now. Moving a folder
+// is allowed with files open in it on some systems, deleting them is not.
+bool NothingHeld(const std::string& folder) {
+  std::vector<FolderEntry> entries;
+  if (!ListFolderEntries(folder, &entries)) return false;
+  for (const FolderEntry& entry : entries) {
+    const bool link = (entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    if ((entry.attributes & FILE_ATTRIBUTE_DIRECTORY) && !link) {
+      if (!NothingHeld(entry.path)) return false;
+      continue;
+    }
+    // Asked for deleting and shared with no one: refused while another
+    // handle holds the file.
+    HANDLE file = ::CreateFileA(entry.path.c_str(), DELETE, 0, NULL, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, NULL);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    ::CloseHandle(file);
   }
-  if (!CreateFolderPath(path.c_str()) || !WriteMarker(path)) {
+  return true;
+}
+
+}  // namespace
+
+std::string DvdImageFolder::AsideFolder() const {
+  return folder_.empty() ? folder_ : WithoutBackslash(folder_) + ".~QuorbelEarlierImage\\";
+}
+
+BOOL DvdImageFolder::Begin(const std::string& folder, HWND owner, const std::function<void(const char*)>& log) {
+  folder_ = WithBackslash(folder.c_str());
+  began_ = false;
+  if (folder_.empty()) return FALSE;
+  const std::string path = WithoutBackslash(folder_), aside = WithoutBackslash(AsideFolder());
+  if (FolderExists(path.c_str())) {
+    const bool setAside = FolderExists(aside.c_str())
+                              ? DeleteFolderTree(path.c_str(), owner) != FALSE
+                              : NothingHeld(path) && ::MoveFileA(path.c_str(), aside.c_str()) != FALSE;
+    if (!setAside) {
+      std::string text = "The folder\n" + folder_ +
+                         "\ncannot be emptied: a program has some of its files open.\n\n"
+                         "Please close the programs that use them, or choose another Disc Label.";
+      AfxShowMessageBox(owner, text.c_str(), AfxGetAppName(), MB_OK | MB_ICONERROR);
+      log("Failed to empty the disc folder.");
+      return FALSE;
+    }
+  }
+  began_ = true;
+  if (!CreateFolderPath(folder_.c_str()) || !WriteMarker(folder_)) {
     AfxShowMessageBox(owner, kDvdFolderFailedText, AfxGetAppName(), MB_OK);
     log("Failed to create the disc folder.");
     return FALSE;
@@ -90,9 +136,18 @@ BOOL MakeDiscFolderForAuthoring(const char* folder, HWND owner, const std::funct
   return TRUE;
 }
 
-void RemoveFailedDvdImage(const char* folder) {
-  std::string path = WithBackslash(folder);
-  if (!path.empty() && FolderExists(path.c_str())) DeleteFolderTree(path.c_str(), NULL);
+void DvdImageFolder::Keep() {
+  if (!began_) return;
+  began_ = false;
+  if (FolderExists(AsideFolder().c_str())) DeleteFolderTree(AsideFolder().c_str(), NULL);
+}
+
+void DvdImageFolder::Discard() {
+  if (!began_) return;
+  began_ = false;
+  if (FolderExists(folder_.c_str())) DeleteFolderTree(folder_.c_str(), NULL);
+  const std::string aside = WithoutBackslash(AsideFolder());
+  if (FolderExists(aside.c_str())) ::MoveFileA(aside.c_str(), WithoutBackslash(folder_).c_str());
 }
 
 // ---- CD image -----------------------------------------------------------------------

@@ -3,9 +3,10 @@
 //
 // DVD: at the start the folder is only looked at; one that a DVD job did
 // not make (disc_folder::MadeByDvdJob) is emptied only if the user agrees.
-// It is emptied when authoring begins, so a start or a job that stops
-// before then keeps the earlier image, and it is marked then as the job's
-// own (disc_folder::kDiscJobMarker).
+// When authoring begins its content is set aside, and it goes only once the
+// new image is made (DvdImageFolder): a start or a job that stops keeps the
+// earlier image. The folder is marked then as the job's own
+// (disc_folder::kDiscJobMarker).
 //
 // CD: the earlier image is set aside while the new one is built, and goes
 // only once the new one is whole (CdImageFiles).
@@ -28,14 +29,31 @@ std::string DiscFolderQuestion(const char* folder);
 // refuses with a line through log. Nothing is changed.
 BOOL DiscFolderMayBeEmptied(const char* folder, HWND owner, const std::function<void(const char*)>& log);
 
-// When authoring begins: the folder deleted with its contents, made anew
-// (with its missing parents) and marked. A delete that leaves files behind
-// or a folder that cannot be made is reported by a box owned by owner and a
-// line through log; FALSE then.
-BOOL MakeDiscFolderForAuthoring(const char* folder, HWND owner, const std::function<void(const char*)>& log);
+// The DVD image of a job, in its disc folder. The authoring writes where
+// the image stays, so Begin() sets the folder's earlier content aside,
+// whole, beside it (AsideFolder()) and makes the folder anew, marked;
+// Keep() lets the earlier content go once the new image is made, and
+// Discard() removes what a failed authoring wrote and puts the earlier
+// content back - or removes the folder when there was none.
+class DvdImageFolder {
+public:
+  // When authoring begins, for folder (ending in a backslash or not). An
+  // earlier content still set aside by an authoring that never ended (the
+  // program stopped) is the whole one: what stands in the folder is that
+  // authoring's, and goes. FALSE after a box owned by owner and a line
+  // through log say why; then Discard() puts back what was set aside.
+  BOOL Begin(const std::string& folder, HWND owner, const std::function<void(const char*)>& log);
+  void Keep();
+  // Does nothing unless an authoring began and was not kept.
+  void Discard();
 
-// After a failed authoring: the folder and what the run wrote into it go.
-void RemoveFailedDvdImage(const char* folder);
+  // The disc folder's name with ".~QuorbelEarlierImage", ending in a backslash.
+  std::string AsideFolder() const;
+
+private:
+  std::string folder_;   // ends in a backslash; "" before the first Begin()
+  bool began_ = false;   // Begin() without Keep() or Discard() yet
+};
 
 // The cue sheet and raw image of a CD job, in the disc folder. The sheet
 // names its image by its full path, so the two are built where they stay:

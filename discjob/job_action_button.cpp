@@ -30,6 +30,10 @@ void JobActionButton::Show(const char* text, int enable) {
 
 bool JobActionButton::Settled() const { return meaning_.Settled(::GetTickCount()); }
 
+bool JobActionButton::ClickStarts(HWND owner, bool copy) const {
+  return Settled() && (!copy || AnotherCopyConfirmed(owner));
+}
+
 bool AbortConfirmed(HWND owner, const char* question, UINT type, const std::function<int()>& stage) {
   int asked = stage();
   if (AfxShowMessageBox(owner, question, AfxGetAppName(), type) != IDOK) return false;

@@ -23,6 +23,9 @@ public:
   void Enable(BOOL enable) { Show(NULL, enable ? 1 : 0); }
   // True when a click may start what the button now says.
   bool Settled() const;
+  // Settled(), and for a click that burns another copy of the job's image
+  // (copy) the user agrees (AnotherCopyConfirmed, a box owned by owner).
+  bool ClickStarts(HWND owner, bool copy) const;
   HWND Handle() const { return button_; }
 
 private:

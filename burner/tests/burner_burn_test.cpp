@@ -13,6 +13,7 @@
 #include "burner/burner_rules.h"
 #include "burner/start_burn_dialog.h"
 #include "burner/tests/burner_test_util.h"
+#include "discjob/disc_folder_rules.h"
 #include "discjob/job_dvd_writer.h"
 #include "standins/calls/cdscribe_calls.h"
 #include "standins/calls/muxtools_calls.h"
@@ -318,6 +319,11 @@ TEST_F(DvdBurnTest, VobFilesAreAuthoredAndWritten) {
   main->choices.push_back({vob});
   main->AddFiles();
   ASSERT_EQ(main->GetFileCount(), 1);
+  // An earlier job's image under the label.
+  std::string folder = CurrentFolder() + "out\\My DVD\\";
+  std::filesystem::create_directories(folder + "VIDEO_TS");
+  standin_test::WriteBytes(folder + "VIDEO_TS\\VTS_02_1.VOB", standin_test::Pattern(5000, 4));
+  standin_test::WriteBytes(folder + disc_folder::kDiscJobMarker, standin_test::Pattern(10, 4));
   OpenBurn();
   ASSERT_EQ(SendMessageA(Item(IDC_BURN_DRIVE), CB_GETCOUNT, 0, 0), 1);
   EXPECT_TRUE(guitest::IsEnabled(Item(IDC_BURN_PAL)));
@@ -336,8 +342,11 @@ TEST_F(DvdBurnTest, VobFilesAreAuthoredAndWritten) {
   EXPECT_EQ(burn->m_burned, 1);
   EXPECT_EQ(Text(IDCANCEL), "Finish");
   EXPECT_EQ(Text(IDC_BURN_ACTION), "Burn");
-  std::string folder = CurrentFolder() + "out\\My DVD\\";
   EXPECT_GT(test_support::FileSize(folder + "VIDEO_TS\\VIDEO_TS.IFO"), 0);
+  // The earlier image went once the new one was made: nothing of it is
+  // left, beside the folder or in it.
+  EXPECT_FALSE(test_support::FileExists(folder + "VIDEO_TS\\VTS_02_1.VOB"));
+  EXPECT_EQ(std::vector<std::string>{"My DVD"}, standin_test::NamesIn(CurrentFolder() + "out"));
   EXPECT_EQ("", CheckVideoTs(folder, "burner-vob", 1, 3.0));
   EXPECT_EQ(IniValue("main", "TVType"), "1");
   EXPECT_EQ(IniValue("Pelzor", "AspectRatio"), "1");

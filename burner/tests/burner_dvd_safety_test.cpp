@@ -121,8 +121,8 @@ TEST_F(DvdFolderTest, DiscFolderIsEmptiedWithoutAskingOnlyWhenADvdJobMadeIt) {
 }
 
 // The disc folder's path is refused, never cut, when it would not fit its
-// buffer; a delete that leaves files behind, when authoring begins, is
-// reported and ends the step.
+// buffer; a file of it that a program holds open, when authoring begins,
+// is reported and ends the step.
 TEST_F(DvdFolderTest, DiscFolderTooLongOrNotDeletableIsRefusedWithItsReason) {
   std::string longOutput = out;
   while (longOutput.size() < 230) longOutput += "o";
@@ -149,10 +149,11 @@ TEST_F(DvdFolderTest, DiscFolderTooLongOrNotDeletableIsRefusedWithItsReason) {
     ClickStart();
     CloseHandle(file);
     EXPECT_EQ(0, boxes.LastText().Find("The folder\n")) << boxes.LastText();
-    EXPECT_NE(-1, boxes.LastText().Find("could not be deleted completely"));
+    EXPECT_NE(-1, boxes.LastText().Find("cannot be emptied: a program has some of its files open"));
     EXPECT_EQ(2, boxes.Count());
   }
-  EXPECT_TRUE(LogHas("Failed to delete the disc folder.")) << LogText();
+  EXPECT_TRUE(LogHas("Failed to empty the disc folder.")) << LogText();
+  EXPECT_TRUE(FileExists(held.c_str()));
   EXPECT_TRUE(LogHas("Failed to create DVD image")) << LogText();
   EXPECT_EQ(burner::kStepIdle, burn->GetStep());
 }

@@ -1,5 +1,6 @@
 // The burn dialog on top of the disc job's shared steps: the hint after a
-// failed authoring offers only what works, a user's own VIDEO_TS is emptied
+// failed authoring offers only what works, and the failure keeps the image
+// an earlier job left in the disc folder; a user's own VIDEO_TS is emptied
 // only when the user agrees, a click meant as Stop burns nothing, and a
 // failed erase leaves the earlier image (a stopped image build:
 // burner_burn_test.cpp).
@@ -10,6 +11,7 @@
 
 #include "burner/tests/burn_dialog_harness.h"
 #include "discjob/disc_folder.h"
+#include "discjob/disc_folder_rules.h"
 
 using namespace burner_test;
 using standin_test::CurrentFolder;
@@ -41,6 +43,25 @@ TEST_F(DvdBurnTest, TheHintAfterAFailedAuthoringOffersOnlyCancel) {
   EXPECT_EQ("Click \"Cancel\" to return.", Text(IDC_BURN_HINT));
   EXPECT_FALSE(FolderExists((CurrentFolder() + "out\\My DVD").c_str()));
   guitest::SaveScreenshot(burn->m_hWnd, "burner_dvd_authoring_failed_hint");
+}
+
+// A failed authoring into the folder of an earlier DVD job leaves that
+// job's image as it was.
+TEST_F(DvdBurnTest, AFailedAuthoringKeepsTheEarlierDvdImage) {
+  OpenMain(2, "[drives]\r\nletters=E\r\n[E]\r\nproduct=DVD-R Writer\r\nwrites=dvd\r\nmedium=DVD-R\r\nblank=1\r\n");
+  main->choices.push_back({MakeSizedFile("junk.vob", 100000)});
+  main->AddFiles();
+  std::string disc = CurrentFolder() + "out\\My DVD\\";
+  for (const std::string& name : kVideoTs) WriteFileOf(disc + "VIDEO_TS\\" + name, 1000, 5);
+  WriteFileOf(disc + disc_folder::kDiscJobMarker, 10, 6);
+  OpenBurn();
+  CMessageBoxScript boxes;
+  ClickStart();
+  ASSERT_TRUE(WaitForLog("Failed to create DVD image")) << LogText();
+  guitest::PumpPending();
+  for (const std::string& name : kVideoTs)
+    EXPECT_EQ(standin_test::Pattern(1000, 5), test_support::ReadBytes(disc + "VIDEO_TS\\" + name)) << name;
+  EXPECT_EQ(standin_test::Pattern(10, 6), test_support::ReadBytes(disc + disc_folder::kDiscJobMarker));
 }
 
 // A VIDEO_TS under the label that no DVD job made - the user's own backup

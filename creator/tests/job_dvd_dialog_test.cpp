@@ -70,6 +70,10 @@ TEST_F(DvdJob, DvdJobOnAUsedDvdRwAndACopy) {
   AddSource(DvdSource(), "00:00:03.0");
   Open(kDiscTypeDvd, kDvdDrives);
   dialog->driveList.SetCurSel(kF);
+  // An earlier job's image under the label.
+  CreateFolderPath((outFolder + "My DVD\\VIDEO_TS\\").c_str());
+  WriteBytes(outFolder + "My DVD\\VIDEO_TS\\VTS_02_1.VOB", Pattern(5000, 4));
+  WriteBytes(outFolder + "My DVD\\" + disc_folder::kDiscJobMarker, Pattern(10, 4));
   // What the used disc holds.
   CreateFolderPath(DiscOf('F').c_str());
   WriteBytes(DiscOf('F') + "OLD.DAT", Pattern(5000, 3));
@@ -114,6 +118,10 @@ TEST_F(DvdJob, DvdJobOnAUsedDvdRwAndACopy) {
   // The folder is marked as a DVD job's own: the next job may empty it.
   EXPECT_TRUE(FileExists((outFolder + "My DVD\\" + disc_folder::kDiscJobMarker).c_str()));
   EXPECT_FALSE(FileExists((DiscOf('F') + disc_folder::kDiscJobMarker).c_str())) << "the marker is not burned";
+  // The earlier image went once the new one was made: nothing of it is
+  // left, beside the folder or in it.
+  EXPECT_EQ(std::vector<std::string>{"My DVD"}, NamesIn(outFolder));
+  EXPECT_FALSE(FileExists((authored + "VTS_02_1.VOB").c_str()));
 
   // A copy, once asked: the DVD-RW now holds the first one, so it is
   // erased again and the same folder burned, without converting or
@@ -282,13 +290,16 @@ TEST_F(DvdJob, DiscFolderTooLongForItsBufferIsRefused) {
   EXPECT_TRUE(road.empty());
 }
 
-// Authoring begins by emptying the disc folder: a delete that leaves files
-// behind is reported, never passed over, and the job ends.
+// Authoring begins by emptying the disc folder: a file of it that a
+// program holds open is reported, never passed over, the job ends and the
+// folder keeps all it held.
 TEST_F(DvdJob, DiscFolderThatCannotBeEmptiedIsReported) {
   Open(kDiscTypeDvd, kDvdDrives);
   std::string held = outFolder + "My DVD\\VIDEO_TS\\VTS_01_1.VOB";
+  std::string beside = outFolder + "My DVD\\VIDEO_TS\\VIDEO_TS.IFO";
   CreateFolderPath((outFolder + "My DVD\\VIDEO_TS\\").c_str());
   WriteBytes(held, Pattern(100, 2));
+  WriteBytes(beside, Pattern(100, 3));
   HANDLE file = CreateFileA(held.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
   ASSERT_NE(INVALID_HANDLE_VALUE, file);
   dialog->jobDiscFolder = (outFolder + "My DVD\\").c_str();
@@ -296,9 +307,11 @@ TEST_F(DvdJob, DiscFolderThatCannotBeEmptiedIsReported) {
   dialog->RunDvdAuthoring();
   CloseHandle(file);
   EXPECT_EQ(0, boxes.LastText().Find("The folder\n")) << boxes.LastText();
-  EXPECT_NE(-1, boxes.LastText().Find("could not be deleted completely"));
-  EXPECT_TRUE(LogHas({"Failed to delete the disc folder.", "Failed!"})) << Log();
+  EXPECT_NE(-1, boxes.LastText().Find("cannot be emptied: a program has some of its files open"));
+  EXPECT_TRUE(LogHas({"Failed to empty the disc folder.", "Failed!"})) << Log();
   EXPECT_EQ((std::vector<int>{kStageAuthoring, kStageAuthorFailed}), road);
+  EXPECT_EQ(Pattern(100, 2), ReadBytes(held));
+  EXPECT_EQ(Pattern(100, 3), ReadBytes(beside));
 }
 
 // The conversion control's error event fired at once, from inside the call
@@ -345,18 +358,30 @@ TEST_F(DvdJob, AConversionFailingAtOnceAfterTheEraseKeepsItsFailure) {
 }
 
 // An authoring run that returns a failure without posting its end ends the
-// job instead of leaving it waiting with Cancel refused.
+// job instead of leaving it waiting with Cancel refused. What it began goes
+// (a disc folder it made); the image an earlier job left in the folder it
+// authored into stays.
 TEST_F(DvdJob, AuthoringFailingWithoutItsEndEndsTheJob) {
   Open(kDiscTypeDvd, kDvdDrives);
-  ASSERT_TRUE(DvdAuthor().Load(HostPath(QUORBEL_SILENT_AUTHOR_DLL).c_str()));
-  dialog->jobDiscFolder = (outFolder + "My DVD\\").c_str();
-  dialog->SetStage(kStageAuthoring, 1);
-  dialog->RunDvdAuthoring();
-  guitest::PumpFor(300);
-  ASSERT_TRUE(DvdAuthor().Load(HostPath(QUORBEL_DVDAUTHOR_DLL).c_str()));
-  EXPECT_EQ((std::vector<int>{kStageAuthoring, kStageAuthorFailed}), road) << Log();
-  EXPECT_TRUE(LogHas({"The DVD authoring failed to start (result 7).", "Failed!"})) << Log();
+  std::string earlier = outFolder + "Earlier\\";
+  CreateFolderPath((earlier + "VIDEO_TS\\").c_str());
+  WriteBytes(earlier + "VIDEO_TS\\VTS_01_1.VOB", Pattern(3000, 6));
+  WriteBytes(earlier + disc_folder::kDiscJobMarker, Pattern(10, 7));
+  for (const char* label : {"My DVD", "Earlier"}) {
+    SCOPED_TRACE(label);
+    road.clear();
+    ASSERT_TRUE(DvdAuthor().Load(HostPath(QUORBEL_SILENT_AUTHOR_DLL).c_str()));
+    dialog->jobDiscFolder = (outFolder + label + "\\").c_str();
+    dialog->SetStage(kStageAuthoring, 1);
+    dialog->RunDvdAuthoring();
+    guitest::PumpFor(300);
+    ASSERT_TRUE(DvdAuthor().Load(HostPath(QUORBEL_DVDAUTHOR_DLL).c_str()));
+    EXPECT_EQ((std::vector<int>{kStageAuthoring, kStageAuthorFailed}), road) << Log();
+    EXPECT_TRUE(LogHas({"The DVD authoring failed to start (result 7).", "Failed!"})) << Log();
+  }
   EXPECT_FALSE(FolderExists((outFolder + "My DVD").c_str())) << "what the failed authoring began is left";
+  EXPECT_EQ(Pattern(3000, 6), ReadBytes(earlier + "VIDEO_TS\\VTS_01_1.VOB"));
+  EXPECT_EQ(Pattern(10, 7), ReadBytes(earlier + disc_folder::kDiscJobMarker));
   EXPECT_TRUE(guitest::IsEnabled(Item(IDCANCEL)));
   // Start stays disabled, so the hint offers only Cancel.
   EXPECT_FALSE(guitest::IsEnabled(Item(IDC_JOB_START)));

@@ -4,7 +4,8 @@
 // ended (a second process, ending abruptly, stands for a creator that
 // crashed); the
 // DVD disc folder, emptied without asking only when a DVD job made it, and
-// only when authoring begins; the CD image, built aside and kept once whole.
+// its earlier image kept until the new one is made; the CD image, built
+// aside and kept once whole.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include "suite/app_utils.h"
 
 using standin_test::CurrentFolder;
+using standin_test::NamesIn;
 using test_support::ReadText;
 using test_support::WriteText;
 
@@ -203,23 +205,71 @@ TEST_F(JobFolders, ADiscFolderIsEmptiedWithoutAskingOnlyWhenADvdJobMadeIt) {
   }
 }
 
-TEST_F(JobFolders, AuthoringBeginsInAnEmptiedMarkedFolder) {
+// Authoring begins in a marked folder without the earlier image, which
+// stays until the new image is made: a failed authoring brings it back
+// whole, and a folder the job made goes with it; an earlier image that a
+// program holds open is refused before anything moves.
+TEST_F(JobFolders, TheEarlierDvdImageStaysUntilTheNewOneIsMade) {
   std::string disc = base + "My DVD\\";
+  const std::string marker = disc_folder::kDiscJobMarker;
+  const std::vector<std::string> kept = {"VIDEO_TS", marker};
   WriteFileOf(disc + "VIDEO_TS\\VTS_01_1.VOB", "old image");
+  WriteFileOf(disc + marker, "old marker");
   std::vector<std::string> log;
   auto note = [&](const char* line) { log.push_back(line); };
-  ASSERT_TRUE(MakeDiscFolderForAuthoring(disc.c_str(), NULL, note));
+
+  DvdImageFolder image;
+  ASSERT_TRUE(image.Begin(disc, NULL, note));
   EXPECT_FALSE(Exists(disc + "VIDEO_TS\\VTS_01_1.VOB"));
-  EXPECT_TRUE(Exists(disc + disc_folder::kDiscJobMarker));
-  // What the authoring then writes is the job's own.
-  WriteFileOf(disc + "VIDEO_TS\\VIDEO_TS.IFO");
-  CMessageBoxScript boxes;
-  EXPECT_TRUE(DiscFolderMayBeEmptied(disc.c_str(), NULL, note));
-  EXPECT_EQ(0, boxes.Count());
-  // A failed authoring leaves nothing.
-  RemoveFailedDvdImage(disc.c_str());
-  EXPECT_FALSE(FolderExists(disc.c_str()));
-  EXPECT_TRUE(log.empty());
+  EXPECT_TRUE(Exists(disc + marker));
+  WriteFileOf(disc + "VIDEO_TS\\VTS_01_1.VOB", "half");
+  WriteFileOf(disc + "VIDEO_TS\\VTS_01_2.VOB", "half");
+  image.Discard();
+  EXPECT_EQ("old image", ReadText(disc + "VIDEO_TS\\VTS_01_1.VOB"));
+  EXPECT_FALSE(Exists(disc + "VIDEO_TS\\VTS_01_2.VOB"));
+  EXPECT_EQ("old marker", ReadText(disc + marker));
+  EXPECT_EQ(kept, NamesIn(disc));
+  EXPECT_EQ(std::vector<std::string>{"My DVD"}, NamesIn(base)) << "the earlier image is not left aside";
+
+  // The new image made: the earlier one goes, and the folder is the job's own.
+  ASSERT_TRUE(image.Begin(disc, NULL, note));
+  WriteFileOf(disc + "VIDEO_TS\\VIDEO_TS.IFO", "new image");
+  image.Keep();
+  image.Discard();  // after Keep: nothing to undo
+  EXPECT_FALSE(Exists(disc + "VIDEO_TS\\VTS_01_1.VOB"));
+  EXPECT_EQ("new image", ReadText(disc + "VIDEO_TS\\VIDEO_TS.IFO"));
+  EXPECT_EQ(kept, NamesIn(disc));
+  EXPECT_EQ(std::vector<std::string>{"My DVD"}, NamesIn(base));
+  {
+    CMessageBoxScript boxes;
+    EXPECT_TRUE(DiscFolderMayBeEmptied(disc.c_str(), NULL, note));
+    EXPECT_EQ(0, boxes.Count());
+  }
+
+  // A file of the image held open by a program: refused, nothing moved.
+  WriteFileOf(disc + "VIDEO_TS\\VIDEO_TS.BUP", "new image");
+  HANDLE held = CreateFileA((disc + "VIDEO_TS\\VIDEO_TS.IFO").c_str(), GENERIC_READ, FILE_SHARE_READ, NULL,
+                            OPEN_EXISTING, 0, NULL);
+  ASSERT_NE(INVALID_HANDLE_VALUE, held);
+  {
+    CMessageBoxScript boxes;
+    EXPECT_FALSE(image.Begin(disc, NULL, note));
+    EXPECT_EQ(1, boxes.Count());
+  }
+  CloseHandle(held);
+  EXPECT_EQ(1u, log.size());
+  image.Discard();  // as the dialogs do after a refusal
+  EXPECT_EQ("new image", ReadText(disc + "VIDEO_TS\\VIDEO_TS.IFO"));
+  EXPECT_EQ("new image", ReadText(disc + "VIDEO_TS\\VIDEO_TS.BUP"));
+  EXPECT_EQ(kept, NamesIn(disc));
+
+  // A folder the job made goes with a failed authoring; the output folder stays.
+  std::string fresh = base + "New DVD\\";
+  ASSERT_TRUE(image.Begin(fresh, NULL, note));
+  WriteFileOf(fresh + "VIDEO_TS\\VTS_01_1.VOB", "half");
+  image.Discard();
+  EXPECT_FALSE(FolderExists(fresh.c_str()));
+  EXPECT_EQ(std::vector<std::string>{"My DVD"}, NamesIn(base));
 }
 
 // ---- The CD image -----------------------------------------------------------------------

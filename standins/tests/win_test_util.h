@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -47,6 +48,23 @@ inline std::wstring WideName(const std::string& ansi) {
   int length = MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, &wide[0], static_cast<int>(wide.size()));
   wide.resize(length > 0 ? static_cast<size_t>(length - 1) : 0);
   return wide;
+}
+
+// The names of a folder's entries, sorted.
+inline std::vector<std::string> NamesIn(const std::string& folder) {
+  std::string base = folder;
+  if (!base.empty() && base.back() != '\\') base += "\\";
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found;
+  HANDLE find = FindFirstFileA((base + "*").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    std::string name = found.cFileName;
+    if (name != "." && name != "..") names.push_back(name);
+  } while (FindNextFileA(find, &found));
+  FindClose(find);
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 inline std::string CurrentFolder() {
