@@ -88,6 +88,29 @@ TEST(Skins, SuiteSkinsHoldTheObjectsAndVersionsTheProgramsUse)
         EXPECT_NE(launcher.FindImage(image), nullptr) << image;
 }
 
+// A disabled push button, check box or radio reads as disabled: its text
+// is drawn in another colour than the enabled control's.
+TEST(Skins, DisabledControlsTextStandsApart)
+{
+    for (const char* file : {"quorbel.vks", "launcher.vks"}) {
+        SCOPED_TRACE(file);
+        SkinPackage skin;
+        ASSERT_TRUE(LoadSkin(file, skin)) << skin.GetLastError();
+        auto colour = [](const SkinTextEffect& effect) {
+            return SkinRgb(effect.textColor[0], effect.textColor[1], effect.textColor[2]);
+        };
+        auto* button = static_cast<SkinButtonData*>(skin.FindObject("Button"));
+        EXPECT_NE(colour(button->states[5].effect), colour(button->states[0].effect)) << "Button";
+        for (const char* name : {"CheckBox", "Radio"}) {
+            auto* check = static_cast<SkinCheckData*>(skin.FindObject(name));
+            ASSERT_NE(check, nullptr) << name;
+            const uint32_t normal = colour(check->states[0].effect);
+            EXPECT_NE(colour(check->states[3].effect), normal) << name << " disabled, unchecked";
+            EXPECT_NE(colour(check->states[4].effect), normal) << name << " disabled, checked";
+        }
+    }
+}
+
 // Colour of cell (c, r) of test.bmp.
 uint32_t Cell(int c, int r) { return SkinRgb(uint8_t(16 * c + 8), uint8_t(16 * r + 8), 0x40); }
 
