@@ -14,54 +14,22 @@
 // input cannot be made or a build fails.
 //
 //   build_bench <zrdiscbuild> <60 s VideoCD stream> <work folder> [rounds]
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "testing/bench/whole_process.h"
+
+using bench::Median;
+using bench::ProcessRun;
+using bench::RunWholeProcess;
 
 namespace {
-
-struct Run {
-  double seconds = -1;  // wall time from spawn to exit; -1 when it failed
-  long peakKiB = 0;     // largest resident set
-};
-
-// Runs argv with stdout to outPath (truncated) and stderr to /dev/null,
-// from the current folder.
-Run Spawn(const std::vector<std::string>& argv, const char* outPath) {
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  Run run;
-  auto start = std::chrono::steady_clock::now();
-  pid_t pid;
-  int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return run;
-  int status = 0;
-  rusage usage;
-  if (wait4(pid, &status, 0, &usage) != pid) return run;
-  auto end = std::chrono::steady_clock::now();
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return run;
-  run.seconds = std::chrono::duration<double>(end - start).count();
-  run.peakKiB = usage.ru_maxrss;
-  return run;
-}
 
 bool Exists(const std::string& path) {
   struct stat st;
@@ -108,13 +76,6 @@ void Warm(const std::string& path) {
   fclose(f);
 }
 
-double Median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 std::vector<std::string> Build(const std::string& exe, const std::string& name) {
   return {exe, "-x", name + ".xml", "-c", name + ".cue", "-v", "3"};
 }
@@ -147,7 +108,7 @@ int main(int argc, char** argv) {
 
   // Ten minutes, in turns: cat, the build, the user-space copy.
   Warm("m10.mpg");
-  if (Spawn(Build(exe, "m10"), "/dev/null").seconds < 0) {
+  if (!RunWholeProcess(Build(exe, "m10"), "/dev/null").ok) {
     fprintf(stderr, "bench: the build failed\n");
     return 1;
   }
@@ -161,31 +122,31 @@ int main(int argc, char** argv) {
   std::vector<double> cat, build, copy, overCat, overCopy;
   for (int i = 0; i < rounds; ++i) {
     fresh();
-    Run c = Spawn({"cat", "m10.mpg"}, "copy.mpg");
+    ProcessRun c = RunWholeProcess({"cat", "m10.mpg"}, "copy.mpg");
     fresh();
-    Run b = Spawn(Build(exe, "m10"), "/dev/null");
+    ProcessRun b = RunWholeProcess(Build(exe, "m10"), "/dev/null");
     fresh();
-    Run d = Spawn({"dd", "if=m10.mpg", "of=copy.mpg", "bs=128k"}, "/dev/null");
-    if (c.seconds <= 0 || b.seconds <= 0 || d.seconds <= 0) {
+    ProcessRun d = RunWholeProcess({"dd", "if=m10.mpg", "of=copy.mpg", "bs=128k"}, "/dev/null");
+    if (!c.ok || !b.ok || !d.ok) {
       fprintf(stderr, "bench: a run failed\n");
       return 1;
     }
-    cat.push_back(c.seconds);
-    build.push_back(b.seconds);
-    copy.push_back(d.seconds);
-    overCat.push_back(b.seconds / c.seconds);
-    overCopy.push_back(b.seconds / d.seconds);
+    cat.push_back(c.wall);
+    build.push_back(b.wall);
+    copy.push_back(d.wall);
+    overCat.push_back(b.wall / c.wall);
+    overCopy.push_back(b.wall / d.wall);
   }
   const long long bytes = SizeOf("m10.mpg");
   fresh();
-  Spawn(Build(exe, "m10"), "/dev/null");
+  RunWholeProcess(Build(exe, "m10"), "/dev/null");
   const long long image = SizeOf("m10.bin");
 
   // Start-up alone: the version text against cat of nothing.
   std::vector<double> startBuild, startCat;
   for (int i = 0; i < rounds; ++i) {
-    startCat.push_back(Spawn({"cat", "/dev/null"}, "/dev/null").seconds);
-    startBuild.push_back(Spawn({exe, "-V"}, "/dev/null").seconds);
+    startCat.push_back(RunWholeProcess({"cat", "/dev/null"}, "/dev/null").wall);
+    startBuild.push_back(RunWholeProcess({exe, "-V"}, "/dev/null").wall);
   }
 
   // Peak memory by length; the 60-minute image goes once measured.
@@ -193,8 +154,8 @@ int main(int argc, char** argv) {
   for (int k = 0; k < 3; ++k) {
     std::string name = "m" + std::to_string(kMinutes[k]);
     Warm(name + ".mpg");
-    Run run = Spawn(Build(exe, name), "/dev/null");
-    if (run.seconds < 0) {
+    ProcessRun run = RunWholeProcess(Build(exe, name), "/dev/null");
+    if (!run.ok) {
       fprintf(stderr, "bench: the %d-minute build failed\n", kMinutes[k]);
       return 1;
     }

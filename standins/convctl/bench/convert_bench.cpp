@@ -12,55 +12,21 @@
 // Both sides use every core they are given: run it under taskset to
 // measure on fewer.
 #include <sched.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "testing/bench/whole_process.h"
+
+using bench::Median;
+using bench::ProcessRun;
+using bench::RunWholeProcess;
+
 namespace {
-
-struct Timing {
-  double wall = 0;       // seconds from start to exit
-  double processor = 0;  // user and system seconds of the process and its threads
-};
-
-double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; }
-
-// Runs the command with its output discarded; false when it cannot be run
-// or does not exit with 0.
-bool Run(const std::vector<std::string>& command, Timing* timing) {
-  std::vector<char*> args;
-  for (const std::string& a : command) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  fflush(stdout);  // else the child writes out what is buffered
-  const auto start = std::chrono::steady_clock::now();
-  pid_t child = fork();
-  if (child == 0) {
-    if (freopen("/dev/null", "w", stdout) == nullptr) _exit(127);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  if (child < 0 || wait4(child, &status, 0, &usage) != child) return false;
-  timing->wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  timing->processor = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  if (v.empty()) return 0;
-  const size_t n = v.size();
-  return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 int Cores() {
   cpu_set_t set;
@@ -83,16 +49,16 @@ int main(int argc, char** argv) {
   std::vector<double> roadWall, roadCpu, ffWall, ffCpu, wallRatio, cpuRatio;
   printf("%s on %d core(s), %d round(s)\n", clip.c_str(), Cores(), rounds);
   for (int round = 0; round < rounds; ++round) {
-    Timing ours, cli;
+    ProcessRun ours, cli;
     bool ok = true;
     for (int turn = 0; turn < 2 && ok; ++turn) {
       if ((turn + round) % 2 == 0) {
         std::error_code ignored;
         std::filesystem::remove_all(road, ignored);  // the authoring wants a new disc folder
         std::filesystem::create_directories(road, ignored);
-        if (!(ok = Run(roadCommand, &ours)))
+        if (!(ok = (ours = RunWholeProcess(roadCommand, "/dev/null")).ok))
           fprintf(stderr, "the road failed: %s %s 7 %s\n", job.c_str(), clip.c_str(), road.c_str());
-      } else if (!(ok = Run(ffmpegCommand, &cli))) {
+      } else if (!(ok = (cli = RunWholeProcess(ffmpegCommand, "/dev/null")).ok)) {
         fprintf(stderr, "ffmpeg -target pal-dvd failed on %s\n", clip.c_str());
       }
     }
