@@ -625,7 +625,6 @@ bool VideoEncoder::Open(bool interlaced, bool topFieldFirst) {
   return true;
 }
 
-
 int VideoEncoder::Encode(AVFrame* picture, bool fields, bool topFieldFirst) {
   if (codec_.context == nullptr && !Open(fields, topFieldFirst))
     return Fail(kClipCannotWrite, "The MPEG video encoder cannot be set up");
@@ -839,7 +838,6 @@ bool Converter::OpenDecoder(int index, Codec* codec) {
   codec->context->pkt_timebase = s->time_base;
   return avcodec_open2(codec->context, decoder, nullptr) >= 0;
 }
-
 
 bool Converter::OpenAudioEncoder() {
   const AVCodec* aenc = avcodec_find_encoder(t_.ac3 ? AV_CODEC_ID_AC3 : AV_CODEC_ID_MP2);
@@ -1197,7 +1195,6 @@ int Converter::EndSound() {
   }
   return EncodeSound(true);
 }
-
 
 int Converter::Run(ConvertReport* report) {
   if (!video_.Open() || !audio_.Open()) return Fail(kClipCannotWrite, "The output streams cannot be created");
